@@ -1,0 +1,12 @@
+import QtQuick
+import QtQuick.Controls
+import Tolvane
+
+// Base of every routed screen: the router hands it the location it shows.
+Page {
+    property string pageKey
+    property string routePath
+    property var routeQuery: ({})
+    property var routeExtra
+    background: Rectangle { color: AppTheme.background }
+}

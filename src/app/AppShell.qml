@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Tolvane
+
+// The frame: navigation rail (wide) or bottom bar (compact) around the current page, the
+// nested page stack, pages stacked over the whole frame, and the system back action.
+FocusScope {
+    id: shell
+    objectName: "appShell"
+
+    readonly property bool wide: width >= 840
+    readonly property bool bare: App.router.path === "/" && App.settings.appMode === "reseller"
+    readonly property int selected: App.router.selectedDestination
+    property alias pageStack: pages
+    property alias rootStack: overFrame
+
+    function select(index) { App.router.goDestination(index) }
+    // Stacks a page over the whole frame (rail and bar included).
+    function pushOverFrame(component, properties) { overFrame.push(component, properties || {}) }
+
+    Binding { target: App.router; property: "rootCanPop"; value: overFrame.depth > 0 }
+    Connections {
+        target: App.router
+        function onPopRootRequested() { overFrame.pop() }
+    }
+
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Back || (event.key === Qt.Key_Left && (event.modifiers & Qt.AltModifier))) {
+            App.router.handleSystemBack()
+            event.accepted = true
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.BackButton
+        onClicked: App.router.handleSystemBack()
+    }
+
+    NavRail {
+        id: rail
+        visible: shell.wide && !shell.bare
+        anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+        selected: shell.selected
+        onActivated: (index) => shell.select(index)
+    }
+    Rectangle {
+        id: divider
+        visible: rail.visible
+        width: 1
+        anchors { left: rail.right; top: parent.top; bottom: parent.bottom }
+        color: AppTheme.outlineVariant
+    }
+
+    PageStack {
+        id: pages
+        anchors {
+            left: rail.visible ? divider.right : parent.left
+            right: parent.right
+            top: parent.top
+            bottom: bottomBar.visible ? bottomBar.top : parent.bottom
+        }
+    }
+
+    BottomNavBar {
+        id: bottomBar
+        visible: !shell.wide && !shell.bare
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        selected: shell.selected
+        onActivated: (index) => shell.select(index)
+    }
+
+    StackView {
+        id: overFrame
+        anchors.fill: parent
+        visible: depth > 0
+        z: 10
+    }
+
+    SnackBarHost {
+        anchors.fill: parent
+        anchors.bottomMargin: bottomBar.visible ? bottomBar.height : 0
+        z: 20
+    }
+}

@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tolvane
+
+// The root: binds theme, language and router together around the frame. A Control, so the
+// font set here reaches every control below it.
+Control {
+    id: root
+    objectName: "clipboardApp"
+    padding: 0
+    font.capitalization: Font.MixedCase
+
+    readonly property string themeMode: App.settings.themeMode
+    readonly property bool dark: themeMode === "dark" || (themeMode === "system" && AppTheme.systemDark)
+
+    Binding { target: AppTheme; property: "dark"; value: root.dark }
+
+    Material.theme: dark ? Material.Dark : Material.Light
+    Material.primary: AppTheme.primary
+    Material.accent: AppTheme.primary
+    Material.background: AppTheme.background
+    Material.foreground: AppTheme.onSurface
+
+    background: Rectangle {
+        color: AppTheme.background
+        Behavior on color { ColorAnimation { duration: 200 } }
+    }
+
+    contentItem: AppShell {
+        id: shell
+        focus: true
+    }
+
+    // The settings file is tiny; reading it as the root is built avoids a first frame in the
+    // wrong theme or language.
+    Component.onCompleted: App.start()
+}

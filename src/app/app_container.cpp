@@ -1,0 +1,64 @@
+#include "app/app_container.h"
+
+#include "core/services/app_paths.h"
+
+#include <QJSEngine>
+#include <QPointer>
+
+namespace {
+QPointer<AppContainer> g_instance;
+}
+
+AppContainer::AppContainer(Services services, QObject *parent)
+    : QObject(parent),
+      _settings(new SettingsController(std::move(services.settings), this)),
+      _workspace(new WorkspaceController(std::move(services.workspace), this)),
+      _editMode(new EditMode(this)),
+      _router(new Router(this))
+{
+    _strings = {new AppStrings(QStringLiteral("fr"), this), new AppStrings(QStringLiteral("en"), this),
+                new AppStrings(QStringLiteral("mg"), this)};
+    _language = _settings->languageCode();
+    connect(_settings, &SettingsController::changed, this, [this] {
+        if (_settings->languageCode() != _language) {
+            _language = _settings->languageCode();
+            emit stringsChanged();
+        }
+    });
+}
+
+AppContainer::~AppContainer() = default;
+
+AppContainer::Services AppContainer::defaultServices()
+{
+    const QString support = applicationSupportDir();
+    return {std::make_shared<SettingsService>(support),
+            std::make_shared<WorkspaceService>(support, std::make_shared<StoragePermissionService>())};
+}
+
+void AppContainer::setInstance(AppContainer *container)
+{
+    g_instance = container;
+}
+
+AppContainer *AppContainer::create(QQmlEngine *, QJSEngine *)
+{
+    Q_ASSERT(g_instance);
+    QJSEngine::setObjectOwnership(g_instance, QJSEngine::CppOwnership);
+    return g_instance;
+}
+
+AppStrings *AppContainer::strings() const
+{
+    if (_language == u"en")
+        return _strings[1];
+    if (_language == u"mg")
+        return _strings[2];
+    return _strings[0];
+}
+
+void AppContainer::start()
+{
+    _settings->ensureLoaded();
+    _workspace->ensureLoaded();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/router.h"
+#include "core/l10n/app_strings.h"
+#include "core/providers/edit_mode.h"
+#include "core/settings/settings_controller.h"
+#include "core/workspace/workspace_controller.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <qqmlintegration.h>
+
+#include <array>
+#include <memory>
+
+class QQmlEngine;
+class QJSEngine;
+
+// Owns every state holder for the life of the process; QML reaches them as `App`.
+class AppContainer : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(App)
+    QML_SINGLETON
+    Q_PROPERTY(SettingsController *settings READ settings CONSTANT)
+    Q_PROPERTY(WorkspaceController *workspace READ workspace CONSTANT)
+    Q_PROPERTY(EditMode *editMode READ editMode CONSTANT)
+    Q_PROPERTY(Router *router READ router CONSTANT)
+    Q_PROPERTY(AppStrings *strings READ strings NOTIFY stringsChanged)
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QStringList arguments READ arguments CONSTANT)
+
+public:
+    struct Services {
+        std::shared_ptr<SettingsService> settings;
+        std::shared_ptr<WorkspaceService> workspace;
+    };
+
+    explicit AppContainer(Services services, QObject *parent = nullptr);
+    ~AppContainer() override;
+
+    // Services over the real per-user folders.
+    static Services defaultServices();
+
+    // The engine's singleton is the container the entry point made.
+    static void setInstance(AppContainer *container);
+    static AppContainer *create(QQmlEngine *, QJSEngine *);
+
+    SettingsController *settings() const { return _settings; }
+    WorkspaceController *workspace() const { return _workspace; }
+    EditMode *editMode() const { return _editMode; }
+    Router *router() const { return _router; }
+    AppStrings *strings() const;
+    QString title() const { return QStringLiteral("Tolvane"); }
+    QStringList arguments() const { return _arguments; }
+    void setArguments(QStringList arguments) { _arguments = std::move(arguments); }
+
+    // First use of the stores, once the first frame is on screen.
+    Q_INVOKABLE void start();
+
+signals:
+    void stringsChanged();
+
+private:
+    SettingsController *_settings;
+    WorkspaceController *_workspace;
+    EditMode *_editMode;
+    Router *_router;
+    std::array<AppStrings *, 3> _strings{};
+    QStringList _arguments;
+    QString _language;
+};

@@ -1,0 +1,37 @@
+#include "app/app_entry.h"
+
+#include "app/app_container.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QQuickView>
+
+extern "C" int tolvaneAppMain(QQuickView *view, int argc, const char *const *argv)
+{
+    if (!view)
+        return 1;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromUtf8(argv[i]);
+
+    QGuiApplication::setApplicationName(QStringLiteral("Tolvane"));
+    QGuiApplication::setOrganizationName(QStringLiteral("com.tolvane"));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    auto *container = new AppContainer(AppContainer::defaultServices(), view);
+    container->setArguments(arguments);
+    AppContainer::setInstance(container);
+    QObject::connect(container->router(), &Router::closeRequested, view, &QQuickView::close);
+
+    view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->setTitle(container->title());
+    view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tolvane/app/Main.qml")));
+    if (view->status() != QQuickView::Ready) {
+        for (const auto &error : view->errors())
+            qWarning().noquote() << error.toString();
+        return 1;
+    }
+    return 0;
+}

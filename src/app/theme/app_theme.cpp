@@ -1,0 +1,94 @@
+#include "app/theme/app_theme.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPalette>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace AppThemeData {
+
+ColorScheme build(bool dark)
+{
+    // Tonal roles of the blue seed 0xFF204DA0 (hue ~220), then the brand overrides.
+    ColorScheme s;
+    s.dark = dark;
+    if (!dark) {
+        s.primaryContainer = QColor(0xFFDAE2FF);
+        s.onPrimaryContainer = QColor(0xFF001848);
+        s.secondaryContainer = QColor(0xFFDCE2F9);
+        s.onSecondaryContainer = QColor(0xFF141B2C);
+        s.onSurface = QColor(0xFF1A1B20);
+        s.onSurfaceVariant = QColor(0xFF44464F);
+        s.surfaceContainer = QColor(0xFFEEEDF4);
+        s.surfaceContainerHighest = QColor(0xFFE2E2E9);
+        s.outline = QColor(0xFF757780);
+        s.outlineVariant = QColor(0xFFC5C6D0);
+        s.inverseSurface = QColor(0xFF2F3036);
+        s.onInverseSurface = QColor(0xFFF1F0F7);
+    } else {
+        s.primaryContainer = QColor(0xFF003A8F);
+        s.onPrimaryContainer = QColor(0xFFDAE2FF);
+        s.secondaryContainer = QColor(0xFF3E4759);
+        s.onSecondaryContainer = QColor(0xFFDCE2F9);
+        s.onSurface = QColor(0xFFE2E2E9);
+        s.onSurfaceVariant = QColor(0xFFC5C6D0);
+        s.surfaceContainer = QColor(0xFF1E1F25);
+        s.surfaceContainerHighest = QColor(0xFF33353A);
+        s.outline = QColor(0xFF8F9099);
+        s.outlineVariant = QColor(0xFF44464F);
+        s.inverseSurface = QColor(0xFFE2E2E9);
+        s.onInverseSurface = QColor(0xFF2F3036);
+    }
+    s.primary = dark ? QColor(0xFF4C86E5) : QColor(0xFF204DA0);
+    s.onPrimary = QColor(0xFFFFFFFF);
+    s.secondary = QColor(0xFF3B6FD6);
+    s.onSecondary = QColor(0xFFFFFFFF);
+    s.surface = dark ? QColor(0xFF1E293B) : QColor(0xFFFFFFFF);
+    s.background = dark ? QColor(0xFF0F172A) : QColor(0xFFF8FAFC);
+    s.error = QColor(0xFFEF4444);
+    s.onError = QColor(0xFFFFFFFF);
+    return s;
+}
+
+} // namespace AppThemeData
+
+AppTheme::AppTheme(QObject *parent) : QObject(parent), _scheme(AppThemeData::build(false))
+{
+    if (qApp)
+        qApp->installEventFilter(this);
+}
+
+void AppTheme::setDark(bool dark)
+{
+    if (_scheme.dark == dark)
+        return;
+    _scheme = AppThemeData::build(dark);
+    emit changed();
+}
+
+bool AppTheme::systemDark() const
+{
+#ifdef _WIN32
+    DWORD value = 0;
+    DWORD size = sizeof(value);
+    const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER,
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+        L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value, &size);
+    if (status == ERROR_SUCCESS)
+        return value == 0;
+#endif
+    // Elsewhere the platform palette tells which way the desktop leans.
+    const QColor window = QGuiApplication::palette().color(QPalette::Window);
+    return window.lightness() < 128;
+}
+
+bool AppTheme::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == qApp && (event->type() == QEvent::ApplicationPaletteChange
+                            || event->type() == QEvent::ThemeChange))
+        emit systemDarkChanged();
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QCoroTask>
+
+#include <coroutine>
+#include <deque>
+
+// A FIFO queue of asynchronous read-modify-write actions on one event loop. Each action starts
+// only after every earlier one has finished, whether it succeeded or threw; a failure reaches
+// only its own caller. Not re-entrant: an action that awaits run() on the same mutex waits for
+// itself.
+class AsyncMutex {
+public:
+    AsyncMutex() = default;
+    AsyncMutex(const AsyncMutex &) = delete;
+    AsyncMutex &operator=(const AsyncMutex &) = delete;
+
+    // `action` is a callable returning QCoro::Task<T>; it is taken by value so that it
+    // outlives the wait in the queue.
+    template <typename Action>
+    auto run(Action action) -> decltype(action())
+    {
+        co_await _Acquire{this};
+        _Release release{this};
+        co_return co_await action();
+    }
+
+    bool isBusy() const { return _locked; }
+
+private:
+    struct _Acquire {
+        AsyncMutex *mutex;
+        bool await_ready() noexcept
+        {
+            if (mutex->_locked)
+                return false;
+            mutex->_locked = true;
+            return true;
+        }
+        void await_suspend(std::coroutine_handle<> waiter) { mutex->_waiters.push_back(waiter); }
+        void await_resume() noexcept {}
+    };
+
+    struct _Release {
+        AsyncMutex *mutex;
+        ~_Release() { mutex->_handOver(); }
+    };
+
+    // Ownership passes straight to the oldest waiter, so nobody can overtake the queue.
+    void _handOver() noexcept
+    {
+        if (_waiters.empty()) {
+            _locked = false;
+            return;
+        }
+        const auto next = _waiters.front();
+        _waiters.pop_front();
+        next.resume();
+    }
+
+    bool _locked = false;
+    std::deque<std::coroutine_handle<>> _waiters;
+};

@@ -1,0 +1,67 @@
+#include "core/services/atomic_file.h"
+
+#include "core/errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#endif
+
+namespace {
+
+void syncToDisk(QFile &file)
+{
+#ifdef _WIN32
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
+    if (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle))
+        throw AppError(QStringLiteral("Cannot flush %1").arg(file.fileName()));
+#else
+    if (::fsync(file.handle()) != 0)
+        throw AppError(QStringLiteral("Cannot flush %1: %2")
+                           .arg(file.fileName(), QString::fromLocal8Bit(std::strerror(errno))));
+#endif
+}
+
+void replaceFile(const QString &from, const QString &to)
+{
+#ifdef _WIN32
+    const auto src = reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16());
+    const auto dst = reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16());
+    if (!MoveFileExW(src, dst, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        throw AppError(QStringLiteral("Cannot replace %1 (error %2)").arg(to).arg(GetLastError()));
+#else
+    // rename(2) replaces the target atomically; QFile::rename refuses an existing target.
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        throw AppError(QStringLiteral("Cannot replace %1: %2")
+                           .arg(to, QString::fromLocal8Bit(std::strerror(errno))));
+#endif
+}
+
+} // namespace
+
+void writeStringAtomic(const QString &path, const QString &text)
+{
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath()))
+        throw AppError(QStringLiteral("Cannot create folder %1").arg(info.absolutePath()));
+
+    const QString tmpPath = path + QStringLiteral(".tmp");
+    QFile tmp(tmpPath);
+    if (!tmp.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw AppError(QStringLiteral("Cannot write %1: %2").arg(tmpPath, tmp.errorString()));
+    const QByteArray bytes = text.toUtf8();
+    if (tmp.write(bytes) != bytes.size() || !tmp.flush())
+        throw AppError(QStringLiteral("Cannot write %1: %2").arg(tmpPath, tmp.errorString()));
+    syncToDisk(tmp);
+    tmp.close();
+    replaceFile(tmpPath, path);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/settings/app_settings.h"
+#include "core/settings/settings_service.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+// Holds the user's preferences. Until the file has loaded (or if loading failed) the current
+// value is the defaults, so every screen works from the first frame. Each setter saves first
+// and publishes only after a successful save.
+class SettingsController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool loading READ isLoading NOTIFY changed)
+    Q_PROPERTY(QString themeMode READ themeModeName NOTIFY changed)
+    Q_PROPERTY(QString viewMode READ viewModeName NOTIFY changed)
+    Q_PROPERTY(QString languageCode READ languageCode NOTIFY changed)
+    Q_PROPERTY(QString noteSeparator READ noteSeparatorText NOTIFY changed)
+    Q_PROPERTY(bool hasNoteSeparator READ hasNoteSeparator NOTIFY changed)
+    Q_PROPERTY(bool reseller READ reseller NOTIFY changed)
+    Q_PROPERTY(QString appMode READ appModeName NOTIFY changed)
+
+public:
+    enum class Status { loading, ready, error };
+
+    explicit SettingsController(std::shared_ptr<SettingsService> service, QObject *parent = nullptr);
+
+    // Starts loading; called when the value is first needed, not at construction.
+    void ensureLoaded();
+
+    Status status() const { return _status; }
+    bool isLoading() const { return _status == Status::loading; }
+    AppSettings current() const;
+
+    QCoro::Task<void> setThemeMode(ThemeMode mode);
+    QCoro::Task<void> setViewMode(ViewMode mode);
+    QCoro::Task<void> setLanguage(QString code);
+    QCoro::Task<void> setNoteSeparator(std::optional<QString> separator);
+    QCoro::Task<void> setAppMode(AppMode mode);
+    QCoro::Task<void> signOutReseller();
+
+    // For screens: the same setters by enum name; a failure is reported through failed().
+    Q_INVOKABLE void changeThemeMode(const QString &name);
+    Q_INVOKABLE void changeViewMode(const QString &name);
+    Q_INVOKABLE void changeLanguage(const QString &code);
+    Q_INVOKABLE void changeNoteSeparator(const QString &separator);
+    Q_INVOKABLE void clearNoteSeparator();
+    Q_INVOKABLE void changeAppMode(const QString &name);
+
+    QString themeModeName() const { return enumName(current().themeMode); }
+    QString viewModeName() const { return enumName(current().viewMode); }
+    QString languageCode() const { return current().languageCode; }
+    QString noteSeparatorText() const { return current().noteSeparator.value_or(QString()); }
+    bool hasNoteSeparator() const { return current().noteSeparator.has_value(); }
+    bool reseller() const { return current().reseller; }
+    QString appModeName() const { return enumName(current().appMode); }
+
+signals:
+    void changed();
+    void failed(const QString &message);
+
+private:
+    QCoro::Task<void> _update(AppSettings next);
+    void _report(QCoro::Task<void> task);
+
+    std::shared_ptr<SettingsService> _service;
+    Status _status = Status::loading;
+    bool _loadStarted = false;
+    std::optional<AppSettings> _value;
+    AppSettings _defaults;
+};

@@ -1,0 +1,3 @@
+import Tolvane
+
+PlaceholderPage { heading: App.strings.favorites }

@@ -1,0 +1,85 @@
+#include "core/errors.h"
+#include "core/services/async_mutex.h"
+
+#include <QCoroTask>
+#include <QCoroTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QCoro::Task<void> record(QStringList *log, QString what, std::chrono::milliseconds delay)
+{
+    log->append(what + QStringLiteral(" start"));
+    co_await QCoro::sleepFor(delay);
+    log->append(what + QStringLiteral(" end"));
+}
+
+} // namespace
+
+TEST(AsyncMutex, SecondFailingDoesNotBlockOrFailTheThird)
+{
+    AsyncMutex mutex;
+    QStringList log;
+    QString secondError;
+
+    auto first = mutex.run([&]() -> QCoro::Task<int> {
+        co_await record(&log, QStringLiteral("1"), 30ms);
+        co_return 1;
+    });
+    auto second = mutex.run([&]() -> QCoro::Task<int> {
+        co_await record(&log, QStringLiteral("2"), 5ms);
+        throw AppError(QStringLiteral("second failed"));
+        co_return 2;
+    });
+    auto third = mutex.run([&]() -> QCoro::Task<int> {
+        co_await record(&log, QStringLiteral("3"), 1ms);
+        co_return 3;
+    });
+
+    auto collect = [&]() -> QCoro::Task<std::tuple<int, int>> {
+        const int a = co_await std::move(first);
+        try {
+            co_await std::move(second);
+        } catch (const AppError &e) {
+            secondError = e.message();
+        }
+        const int c = co_await std::move(third);
+        co_return std::tuple{a, c};
+    };
+    const auto [a, c] = QCoro::waitFor(collect());
+
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(c, 3);
+    EXPECT_EQ(secondError, QStringLiteral("second failed"));
+    // Strictly one after the other, in the order queued, although the first is the slowest.
+    EXPECT_EQ(log, (QStringList{"1 start", "1 end", "2 start", "2 end", "3 start", "3 end"}));
+    EXPECT_FALSE(mutex.isBusy());
+}
+
+TEST(AsyncMutex, ActionsQueuedDuringARunWaitTheirTurn)
+{
+    AsyncMutex mutex;
+    int inside = 0;
+    int maxInside = 0;
+    auto action = [&]() -> QCoro::Task<void> {
+        ++inside;
+        maxInside = std::max(maxInside, inside);
+        co_await QCoro::sleepFor(2ms);
+        --inside;
+    };
+    auto all = [&]() -> QCoro::Task<void> {
+        std::vector<QCoro::Task<void>> tasks;
+        for (int i = 0; i < 10; ++i)
+            tasks.push_back(mutex.run(action));
+        for (auto &t : tasks)
+            co_await std::move(t);
+    };
+    QCoro::waitFor(all());
+    EXPECT_EQ(maxInside, 1);
+    EXPECT_FALSE(mutex.isBusy());
+}

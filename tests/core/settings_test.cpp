@@ -1,0 +1,207 @@
+#include "core/errors.h"
+#include "core/l10n/language.h"
+#include "core/services/json_util.h"
+#include "core/settings/settings_controller.h"
+#include "core/settings/settings_service.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A service whose saves can be made to fail.
+class FlakySettingsService : public SettingsService {
+public:
+    using SettingsService::SettingsService;
+    bool failSaves = false;
+    int saves = 0;
+    void save(const AppSettings &settings) const override
+    {
+        ++const_cast<FlakySettingsService *>(this)->saves;
+        if (failSaves)
+            throw AppError(QStringLiteral("disk full"));
+        SettingsService::save(settings);
+    }
+};
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::shared_ptr<FlakySettingsService> service = std::make_shared<FlakySettingsService>(dir.filePath("support"));
+    SettingsController controller{service};
+    QString file() const { return service->filePath(); }
+};
+
+} // namespace
+
+TEST(AppSettings, ReadsEachKeyLeniently)
+{
+    const QString system = QStringLiteral("en");
+    struct Case { const char *json; AppSettings expected; };
+    AppSettings d;
+    d.languageCode = system;
+    const Case cases[] = {
+        {R"({})", d},
+        {R"({"themeMode":"Dark","viewMode":"list","appMode":"reseller"})",
+         d.withViewMode(ViewMode::list).withAppMode(AppMode::reseller)},
+        {R"({"themeMode":"dark","viewMode":3,"appMode":null})", d.withThemeMode(ThemeMode::dark)},
+        {R"({"languageCode":"de"})", d},
+        {R"({"languageCode":"MG-mg"})", d.withLanguageCode("mg")},
+        {R"({"languageCode":7})", d},
+        {R"({"reseller":"true"})", d},
+        {R"({"reseller":true})", d.withReseller(true)},
+        {R"({"noteSeparator":"  ---\\n***  "})", d.withNoteSeparator(QStringLiteral("---\n***"))},
+        {R"({"noteSeparator":"   "})", d},
+        {R"({"noteSeparator":false})", d},
+    };
+    for (const auto &c : cases) {
+        const auto json = parseJson(QByteArray(c.json));
+        ASSERT_TRUE(json) << c.json;
+        EXPECT_EQ(AppSettings::fromJson(*json, system), c.expected) << c.json;
+    }
+}
+
+TEST(SettingsService, RoundTripsWithKeysInFieldOrder)
+{
+    QTemporaryDir dir;
+    SettingsService service(dir.filePath(QStringLiteral("new/support")));
+    AppSettings s;
+    s.themeMode = ThemeMode::dark;
+    s.viewMode = ViewMode::list;
+    s.languageCode = QStringLiteral("mg");
+    s.noteSeparator = QStringLiteral("—\n—");
+    s.reseller = true;
+    s.appMode = AppMode::reseller;
+    service.save(s);
+    EXPECT_EQ(readFile(service.filePath()),
+              QByteArray(R"({"themeMode":"dark","viewMode":"list","languageCode":"mg","noteSeparator":"—\n—","reseller":true,"appMode":"reseller"})"));
+    EXPECT_EQ(service.load(), s);
+
+    service.save(s.withNoteSeparator(std::nullopt));
+    EXPECT_EQ(readFile(service.filePath()),
+              QByteArray(R"({"themeMode":"dark","viewMode":"list","languageCode":"mg","reseller":true,"appMode":"reseller"})"));
+}
+
+TEST(SettingsService, BadFilesLoadTheDefaults)
+{
+    QTemporaryDir dir;
+    SettingsService service(dir.path());
+    EXPECT_EQ(service.load(), SettingsService::defaultSettings());  // missing
+    for (const QByteArray bytes : {QByteArray("[1,2]"), QByteArray("{\"themeMode\":"), QByteArray("\xff\xfe\x00"),
+                                   QByteArray("\"dark\"")}) {
+        writeFile(service.filePath(), bytes);
+        EXPECT_EQ(service.load(), SettingsService::defaultSettings()) << bytes.toStdString();
+    }
+    // A folder where the file should be cannot be read either.
+    QFile::remove(service.filePath());
+    QDir().mkpath(service.filePath());
+    EXPECT_EQ(service.load(), SettingsService::defaultSettings());
+}
+
+TEST(SettingsController, DefaultsUntilLoadedThenTheFile)
+{
+    Fixture f;
+    writeFile(f.file(), R"({"themeMode":"light","languageCode":"en"})");
+    EXPECT_TRUE(f.controller.isLoading());
+    EXPECT_EQ(f.controller.current(), SettingsService::defaultSettings());
+    QSignalSpy changed(&f.controller, &SettingsController::changed);
+    f.controller.ensureLoaded();
+    EXPECT_FALSE(f.controller.isLoading());
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(f.controller.current().themeMode, ThemeMode::light);
+    EXPECT_EQ(f.controller.languageCode(), QStringLiteral("en"));
+}
+
+TEST(SettingsController, SettersSaveThenPublish)
+{
+    Fixture f;
+    f.controller.ensureLoaded();
+    QCoro::waitFor(f.controller.setLanguage(QStringLiteral("de")));
+    EXPECT_EQ(f.controller.languageCode(), QStringLiteral("fr"));
+    QCoro::waitFor(f.controller.setLanguage(QStringLiteral("en_GB")));
+    EXPECT_EQ(f.controller.languageCode(), QStringLiteral("en"));
+
+    QCoro::waitFor(f.controller.setNoteSeparator(QStringLiteral("  ~~\\n~~ ")));
+    EXPECT_EQ(f.controller.current().noteSeparator, QStringLiteral("~~\n~~"));
+    EXPECT_TRUE(readFile(f.file()).contains(R"("noteSeparator":"~~\n~~")"));
+    QCoro::waitFor(f.controller.setNoteSeparator(QStringLiteral("   ")));
+    EXPECT_FALSE(f.controller.current().noteSeparator.has_value());
+    EXPECT_FALSE(readFile(f.file()).contains("noteSeparator"));
+
+    QCoro::waitFor(f.controller.setViewMode(ViewMode::list));
+    QCoro::waitFor(f.controller.setThemeMode(ThemeMode::dark));
+    EXPECT_EQ(f.service->load(), f.controller.current());
+}
+
+TEST(SettingsController, SetAppModeWithTheCurrentModeWritesNothing)
+{
+    Fixture f;
+    f.controller.ensureLoaded();
+    QCoro::waitFor(f.controller.setAppMode(AppMode::clipboard));
+    EXPECT_EQ(f.service->saves, 0);
+    EXPECT_FALSE(QFile::exists(f.file()));
+    QCoro::waitFor(f.controller.setAppMode(AppMode::reseller));
+    EXPECT_EQ(f.service->saves, 1);
+}
+
+TEST(SettingsController, SignOutClearsFlagAndModeInOneChange)
+{
+    Fixture f;
+    writeFile(f.file(), R"({"reseller":true,"appMode":"reseller","themeMode":"dark"})");
+    f.controller.ensureLoaded();
+    QCoro::waitFor(f.controller.signOutReseller());
+    EXPECT_EQ(f.service->saves, 1);
+    EXPECT_FALSE(f.controller.reseller());
+    EXPECT_EQ(f.controller.current().appMode, AppMode::clipboard);
+    EXPECT_EQ(f.controller.current().themeMode, ThemeMode::dark);
+}
+
+TEST(SettingsController, FailedSaveKeepsPreviousStateAndReachesCaller)
+{
+    Fixture f;
+    f.controller.ensureLoaded();
+    QCoro::waitFor(f.controller.setThemeMode(ThemeMode::light));
+    const QByteArray before = readFile(f.file());
+    f.service->failSaves = true;
+    QSignalSpy changed(&f.controller, &SettingsController::changed);
+    EXPECT_THROW(QCoro::waitFor(f.controller.setThemeMode(ThemeMode::dark)), AppError);
+    EXPECT_EQ(f.controller.current().themeMode, ThemeMode::light);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(readFile(f.file()), before);
+
+    // The screen-facing variant reports the same failure as a signal.
+    QSignalSpy failed(&f.controller, &SettingsController::failed);
+    f.controller.changeThemeMode(QStringLiteral("dark"));
+    ASSERT_TRUE(failed.count() == 1 || failed.wait(1000));
+    EXPECT_EQ(failed.at(0).at(0).toString(), QStringLiteral("disk full"));
+}
+
+TEST(SettingsController, DamagedFileIsRewrittenByTheNextChange)
+{
+    Fixture f;
+    writeFile(f.file(), "not json at all");
+    f.controller.ensureLoaded();
+    EXPECT_EQ(f.controller.current(), SettingsService::defaultSettings());
+    QCoro::waitFor(f.controller.setViewMode(ViewMode::list));
+    const auto json = parseJson(readFile(f.file()));
+    ASSERT_TRUE(json && json->is_object());
+    EXPECT_EQ((*json)["viewMode"], "list");
+}

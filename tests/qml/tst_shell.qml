@@ -1,0 +1,103 @@
+import QtQuick
+import QtTest
+import Tolvane
+
+TestCase {
+    id: testCase
+    name: "AppShell"
+    when: windowShown
+    visible: true
+    width: 1280
+    height: 720
+
+    Component { id: shellComponent; AppShell {} }
+
+    function findNamed(item, name) {
+        if (!item) return null
+        if (item.objectName === name) return item
+        const kids = item.children || []
+        for (let i = 0; i < kids.length; ++i) {
+            const found = findNamed(kids[i], name)
+            if (found) return found
+        }
+        if (item.contentItem && item.contentItem !== item) {
+            const found = findNamed(item.contentItem, name)
+            if (found) return found
+        }
+        return null
+    }
+
+    function init() {
+        App.router.go("/")
+        App.settings.changeLanguage("fr")
+        App.settings.changeAppMode("clipboard")
+    }
+
+    function test_layoutFollowsWidth() {
+        const shell = createTemporaryObject(shellComponent, testCase, { width: 1280, height: 720 })
+        const rail = findNamed(shell, "navRail")
+        const bar = findNamed(shell, "bottomBar")
+        verify(rail.visible)
+        verify(!bar.visible)
+        App.router.go("/trash")
+        shell.width = 800
+        verify(!rail.visible)
+        verify(bar.visible)
+        compare(bar.height, 68)
+        verify(findNamed(shell, "assistantButton").visible)
+        // The location survives the switch.
+        compare(App.router.path, "/trash")
+        compare(bar.selected, 3)
+        shell.width = 840
+        verify(rail.visible)
+        compare(rail.selected, 3)
+    }
+
+    function test_destinationsGoToTheirPaths() {
+        const shell = createTemporaryObject(shellComponent, testCase, { width: 800, height: 720 })
+        const expected = ["/", "/favorites", "/assistant", "/trash", "/menu"]
+        for (let i = 0; i < 5; ++i) {
+            const target = findNamed(shell, i === 2 ? "assistantButton" : "barDestination" + i)
+            mouseClick(target)
+            compare(App.router.path, expected[i])
+            compare(App.router.selectedDestination, i)
+        }
+    }
+
+    function test_assistantPageIsKeptAcrossItsTwoRoutes() {
+        const shell = createTemporaryObject(shellComponent, testCase, { width: 1280, height: 720 })
+        App.router.go("/blanqo")
+        const pages = shell.pageStack
+        tryCompare(pages, "busy", false)
+        const page = pages.currentItem
+        page.objectName = "keptAssistantPage"
+        App.router.goDestination(2)
+        compare(App.router.path, "/assistant")
+        compare(pages.currentItem, page)
+        compare(page.routePath, "/assistant")
+        App.router.go("/favorites")
+        tryCompare(pages, "busy", false)
+        verify(pages.currentItem !== page)
+    }
+
+    function test_resellerModeHidesNavigationOnHomeOnly() {
+        const shell = createTemporaryObject(shellComponent, testCase, { width: 1280, height: 720 })
+        App.settings.changeAppMode("reseller")
+        tryCompare(App.settings, "appMode", "reseller")
+        verify(!findNamed(shell, "navRail").visible)
+        App.router.go("/about")
+        verify(findNamed(shell, "navRail").visible)
+        compare(findNamed(shell, "navRail").selected, 4)
+    }
+
+    function test_languageChangesEveryLabelAtOnce() {
+        const shell = createTemporaryObject(shellComponent, testCase, { width: 1280, height: 720 })
+        const expected = { "fr": "Accueil", "en": "Home", "mg": "Fandraisana" }
+        for (const code of ["en", "mg", "fr"]) {
+            App.settings.changeLanguage(code)
+            tryCompare(App.settings, "languageCode", code)
+            compare(Destinations.label(0), expected[code])
+            compare(App.strings.trash, { "fr": "Corbeille", "en": "Trash", "mg": "Fako" }[code])
+        }
+    }
+}
