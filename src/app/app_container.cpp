@@ -3,6 +3,7 @@
 #include "core/services/app_paths.h"
 
 #include <QJSEngine>
+#include <QLocale>
 #include <QPointer>
 
 namespace {
@@ -19,9 +20,11 @@ AppContainer::AppContainer(Services services, QObject *parent)
     _strings = {new AppStrings(QStringLiteral("fr"), this), new AppStrings(QStringLiteral("en"), this),
                 new AppStrings(QStringLiteral("mg"), this)};
     _language = _settings->languageCode();
+    _applyToolkitLocale();
     connect(_settings, &SettingsController::changed, this, [this] {
         if (_settings->languageCode() != _language) {
             _language = _settings->languageCode();
+            _applyToolkitLocale();
             emit stringsChanged();
         }
     });
@@ -55,6 +58,13 @@ AppStrings *AppContainer::strings() const
     if (_language == u"mg")
         return _strings[2];
     return _strings[0];
+}
+
+void AppContainer::_applyToolkitLocale()
+{
+    // The toolkit has no Malagasy texts of its own: French serves for both.
+    QLocale::setDefault(_language == u"en" ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                           : QLocale(QLocale::French, QLocale::France));
 }
 
 void AppContainer::start()

@@ -62,6 +62,8 @@ signals:
     void stringsChanged();
 
 private:
+    void _applyToolkitLocale();
+
     SettingsController *_settings;
     WorkspaceController *_workspace;
     EditMode *_editMode;

@@ -22,3 +22,14 @@ TEST(AppTheme, BrandColoursOverrideTheTonalScheme)
     EXPECT_LT(light.onSurface.lightness(), 60);
     EXPECT_GT(dark.onSurface.lightness(), 190);
 }
+
+TEST(AppTheme, SwitchFadesBetweenSchemes)
+{
+    const auto light = AppThemeData::build(false);
+    const auto dark = AppThemeData::build(true);
+    EXPECT_EQ(AppThemeData::blend(light, dark, 0.0).background, light.background);
+    EXPECT_EQ(AppThemeData::blend(light, dark, 1.0).background, dark.background);
+    const QColor mid = AppThemeData::blend(light, dark, 0.5).background;
+    EXPECT_GT(mid.lightness(), dark.background.lightness());
+    EXPECT_LT(mid.lightness(), light.background.lightness());
+}

@@ -2,6 +2,7 @@
 #include "core/services/async_mutex.h"
 
 #include <QCoroTask>
+#include "support/await.h"
 #include <QCoroTimer>
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ TEST(AsyncMutex, SecondFailingDoesNotBlockOrFailTheThird)
         const int c = co_await std::move(third);
         co_return std::tuple{a, c};
     };
-    const auto [a, c] = QCoro::waitFor(collect());
+    const auto [a, c] = awaitSync(collect());
 
     EXPECT_EQ(a, 1);
     EXPECT_EQ(c, 3);
@@ -79,7 +80,7 @@ TEST(AsyncMutex, ActionsQueuedDuringARunWaitTheirTurn)
         for (auto &t : tasks)
             co_await std::move(t);
     };
-    QCoro::waitFor(all());
+    awaitSync(all());
     EXPECT_EQ(maxInside, 1);
     EXPECT_FALSE(mutex.isBusy());
 }

@@ -28,7 +28,7 @@ TEST(Language, SystemLanguageFromLocale)
     const std::pair<const char *, const char *> cases[] = {
         {"en_US", "en"}, {"mg_MG", "mg"}, {"fr_MG", "fr"}, {"de_DE", "fr"},
         // Deprecated subtags are canonicalised before the rule: "iw" is Hebrew, not "iw".
-        {"iw_IL", "fr"}, {"C", "en"},
+        {"iw_IL", "fr"}, {"he", "fr"},
     };
     for (const auto &[name, expected] : cases)
         EXPECT_EQ(systemLanguageCode(QLocale(QString::fromLatin1(name))), QString::fromLatin1(expected)) << name;

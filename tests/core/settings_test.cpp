@@ -5,6 +5,7 @@
 #include "core/settings/settings_service.h"
 
 #include <QCoroTask>
+#include "support/await.h"
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -134,20 +135,20 @@ TEST(SettingsController, SettersSaveThenPublish)
 {
     Fixture f;
     f.controller.ensureLoaded();
-    QCoro::waitFor(f.controller.setLanguage(QStringLiteral("de")));
+    awaitSync(f.controller.setLanguage(QStringLiteral("de")));
     EXPECT_EQ(f.controller.languageCode(), QStringLiteral("fr"));
-    QCoro::waitFor(f.controller.setLanguage(QStringLiteral("en_GB")));
+    awaitSync(f.controller.setLanguage(QStringLiteral("en_GB")));
     EXPECT_EQ(f.controller.languageCode(), QStringLiteral("en"));
 
-    QCoro::waitFor(f.controller.setNoteSeparator(QStringLiteral("  ~~\\n~~ ")));
+    awaitSync(f.controller.setNoteSeparator(QStringLiteral("  ~~\\n~~ ")));
     EXPECT_EQ(f.controller.current().noteSeparator, QStringLiteral("~~\n~~"));
     EXPECT_TRUE(readFile(f.file()).contains(R"("noteSeparator":"~~\n~~")"));
-    QCoro::waitFor(f.controller.setNoteSeparator(QStringLiteral("   ")));
+    awaitSync(f.controller.setNoteSeparator(QStringLiteral("   ")));
     EXPECT_FALSE(f.controller.current().noteSeparator.has_value());
     EXPECT_FALSE(readFile(f.file()).contains("noteSeparator"));
 
-    QCoro::waitFor(f.controller.setViewMode(ViewMode::list));
-    QCoro::waitFor(f.controller.setThemeMode(ThemeMode::dark));
+    awaitSync(f.controller.setViewMode(ViewMode::list));
+    awaitSync(f.controller.setThemeMode(ThemeMode::dark));
     EXPECT_EQ(f.service->load(), f.controller.current());
 }
 
@@ -155,10 +156,10 @@ TEST(SettingsController, SetAppModeWithTheCurrentModeWritesNothing)
 {
     Fixture f;
     f.controller.ensureLoaded();
-    QCoro::waitFor(f.controller.setAppMode(AppMode::clipboard));
+    awaitSync(f.controller.setAppMode(AppMode::clipboard));
     EXPECT_EQ(f.service->saves, 0);
     EXPECT_FALSE(QFile::exists(f.file()));
-    QCoro::waitFor(f.controller.setAppMode(AppMode::reseller));
+    awaitSync(f.controller.setAppMode(AppMode::reseller));
     EXPECT_EQ(f.service->saves, 1);
 }
 
@@ -167,7 +168,7 @@ TEST(SettingsController, SignOutClearsFlagAndModeInOneChange)
     Fixture f;
     writeFile(f.file(), R"({"reseller":true,"appMode":"reseller","themeMode":"dark"})");
     f.controller.ensureLoaded();
-    QCoro::waitFor(f.controller.signOutReseller());
+    awaitSync(f.controller.signOutReseller());
     EXPECT_EQ(f.service->saves, 1);
     EXPECT_FALSE(f.controller.reseller());
     EXPECT_EQ(f.controller.current().appMode, AppMode::clipboard);
@@ -178,11 +179,11 @@ TEST(SettingsController, FailedSaveKeepsPreviousStateAndReachesCaller)
 {
     Fixture f;
     f.controller.ensureLoaded();
-    QCoro::waitFor(f.controller.setThemeMode(ThemeMode::light));
+    awaitSync(f.controller.setThemeMode(ThemeMode::light));
     const QByteArray before = readFile(f.file());
     f.service->failSaves = true;
     QSignalSpy changed(&f.controller, &SettingsController::changed);
-    EXPECT_THROW(QCoro::waitFor(f.controller.setThemeMode(ThemeMode::dark)), AppError);
+    EXPECT_THROW(awaitSync(f.controller.setThemeMode(ThemeMode::dark)), AppError);
     EXPECT_EQ(f.controller.current().themeMode, ThemeMode::light);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(readFile(f.file()), before);
@@ -200,7 +201,7 @@ TEST(SettingsController, DamagedFileIsRewrittenByTheNextChange)
     writeFile(f.file(), "not json at all");
     f.controller.ensureLoaded();
     EXPECT_EQ(f.controller.current(), SettingsService::defaultSettings());
-    QCoro::waitFor(f.controller.setViewMode(ViewMode::list));
+    awaitSync(f.controller.setViewMode(ViewMode::list));
     const auto json = parseJson(readFile(f.file()));
     ASSERT_TRUE(json && json->is_object());
     EXPECT_EQ((*json)["viewMode"], "list");

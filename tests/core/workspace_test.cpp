@@ -3,6 +3,7 @@
 #include "core/workspace/workspace_service.h"
 
 #include <QCoroTask>
+#include "support/await.h"
 #include <QCoroTimer>
 #include <QDir>
 #include <QFile>
@@ -55,18 +56,18 @@ struct Fixture {
 TEST(WorkspaceService, SaveCreatesSupportFolderAndLoadReturnsThePathAsStored)
 {
     Fixture f;
-    const auto saved = QCoro::waitFor(f.service->saveRoot(f.workspace));
+    const auto saved = awaitSync(f.service->saveRoot(f.workspace));
     ASSERT_EQ(saved, f.workspace);
     QFile config(f.service->configPath());
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
     EXPECT_EQ(config.readAll(), QByteArray("{\"rootPath\":\"") + f.workspace.toUtf8() + "\"}");
-    EXPECT_EQ(QCoro::waitFor(f.service->loadRoot()), f.workspace);
+    EXPECT_EQ(awaitSync(f.service->loadRoot()), f.workspace);
 }
 
 TEST(WorkspaceService, UnusableConfigurationsGiveNoWorkspace)
 {
     Fixture f;
-    EXPECT_EQ(QCoro::waitFor(f.service->loadRoot()), std::nullopt);  // no file
+    EXPECT_EQ(awaitSync(f.service->loadRoot()), std::nullopt);  // no file
     const QString gone = f.dir.filePath(QStringLiteral("deleted"));
     QDir().mkpath(gone);
     const QByteArray cases[] = {
@@ -80,7 +81,7 @@ TEST(WorkspaceService, UnusableConfigurationsGiveNoWorkspace)
     QDir(gone).removeRecursively();
     for (const auto &bytes : cases) {
         writeFile(f.service->configPath(), bytes);
-        EXPECT_EQ(QCoro::waitFor(f.service->loadRoot()), std::nullopt) << bytes.toStdString();
+        EXPECT_EQ(awaitSync(f.service->loadRoot()), std::nullopt) << bytes.toStdString();
     }
 }
 
@@ -89,7 +90,7 @@ TEST(WorkspaceService, RefusedAccessStoresNothing)
     QTemporaryDir dir;
     auto permissions = std::make_shared<RefusingPermissions>();
     UnusableFolders service(dir.filePath(QStringLiteral("support")), permissions);
-    EXPECT_EQ(QCoro::waitFor(service.saveRoot(dir.path())), std::nullopt);
+    EXPECT_EQ(awaitSync(service.saveRoot(dir.path())), std::nullopt);
     EXPECT_EQ(permissions->requests, 1);
     EXPECT_FALSE(QFile::exists(service.configPath()));
 }
@@ -114,11 +115,11 @@ TEST(WorkspaceController, LoadsThenSetRootPublishes)
     EXPECT_FALSE(controller.hasRoot());
 
     QSignalSpy rootChanged(&controller, &WorkspaceController::rootChanged);
-    EXPECT_TRUE(QCoro::waitFor(controller.setRoot(f.workspace)));
+    EXPECT_TRUE(awaitSync(controller.setRoot(f.workspace)));
     EXPECT_EQ(controller.root(), f.workspace);
     EXPECT_EQ(rootChanged.count(), 1);
 
-    EXPECT_TRUE(QCoro::waitFor(controller.useAppFolder()));
+    EXPECT_TRUE(awaitSync(controller.useAppFolder()));
     EXPECT_EQ(QFileInfo(*controller.root()).fileName(), QStringLiteral("Tolvane"));
     EXPECT_EQ(rootChanged.count(), 2);
 
@@ -137,9 +138,9 @@ TEST(WorkspaceController, RefusedFolderLeavesStateUnchanged)
                                                      std::make_shared<RefusingPermissions>());
     WorkspaceController controller(service);
     controller.ensureLoaded();
-    QCoro::waitFor(QCoro::sleepFor(std::chrono::milliseconds(1)));
+    awaitSync(QCoro::sleepFor(std::chrono::milliseconds(1)));
     QSignalSpy rootChanged(&controller, &WorkspaceController::rootChanged);
-    EXPECT_FALSE(QCoro::waitFor(controller.setRoot(dir.path())));
+    EXPECT_FALSE(awaitSync(controller.setRoot(dir.path())));
     EXPECT_FALSE(controller.hasRoot());
     EXPECT_EQ(rootChanged.count(), 0);
 }

@@ -53,19 +53,53 @@ ColorScheme build(bool dark)
     return s;
 }
 
+ColorScheme blend(const ColorScheme &from, const ColorScheme &to, double t)
+{
+    const auto mix = [t](const QColor &a, const QColor &b) {
+        return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+                                float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                                float(a.blueF() + (b.blueF() - a.blueF()) * t),
+                                float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+    };
+    ColorScheme s = to;
+    for (QColor ColorScheme::*member :
+         {&ColorScheme::primary, &ColorScheme::onPrimary, &ColorScheme::primaryContainer,
+          &ColorScheme::onPrimaryContainer, &ColorScheme::secondary, &ColorScheme::onSecondary,
+          &ColorScheme::secondaryContainer, &ColorScheme::onSecondaryContainer, &ColorScheme::surface,
+          &ColorScheme::onSurface, &ColorScheme::onSurfaceVariant, &ColorScheme::surfaceContainer,
+          &ColorScheme::surfaceContainerHighest, &ColorScheme::background, &ColorScheme::outline,
+          &ColorScheme::outlineVariant, &ColorScheme::error, &ColorScheme::onError,
+          &ColorScheme::inverseSurface, &ColorScheme::onInverseSurface})
+        s.*member = mix(from.*member, to.*member);
+    return s;
+}
+
 } // namespace AppThemeData
 
-AppTheme::AppTheme(QObject *parent) : QObject(parent), _scheme(AppThemeData::build(false))
+AppTheme::AppTheme(QObject *parent)
+    : QObject(parent), _scheme(AppThemeData::build(false)), _from(_scheme), _target(_scheme)
 {
     if (qApp)
         qApp->installEventFilter(this);
+    _transition.setDuration(200);
+    _transition.setStartValue(0.0);
+    _transition.setEndValue(1.0);
+    connect(&_transition, &QVariantAnimation::valueChanged, this, [this](const QVariant &t) {
+        _scheme = AppThemeData::blend(_from, _target, t.toDouble());
+        emit changed();
+    });
 }
 
 void AppTheme::setDark(bool dark)
 {
-    if (_scheme.dark == dark)
+    if (_target.dark == dark)
         return;
-    _scheme = AppThemeData::build(dark);
+    // Theme switches fade over 200 ms from whatever is on screen now.
+    _transition.stop();
+    _from = _scheme;
+    _target = AppThemeData::build(dark);
+    _scheme.dark = dark;
+    _transition.start();
     emit changed();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QVariantAnimation>
 
 #include <qqmlintegration.h>
 
@@ -18,6 +19,8 @@ struct ColorScheme {
 
 namespace AppThemeData {
 ColorScheme build(bool dark);
+// Every colour of the scheme blended from `from` (t = 0) to `to` (t = 1).
+ColorScheme blend(const ColorScheme &from, const ColorScheme &to, double t);
 inline ColorScheme light() { return build(false); }
 inline ColorScheme darkScheme() { return build(true); }
 inline constexpr int cardRadius = 16;
@@ -102,4 +105,7 @@ protected:
 
 private:
     ColorScheme _scheme;
+    ColorScheme _from;
+    ColorScheme _target;
+    QVariantAnimation _transition;
 };
