@@ -1,0 +1,235 @@
+// blanqo: the cleaner engine's batch interface.
+//   blanqo clean FILE... [--out DIR] [--json]
+//   blanqo inspect FILE [--json]
+// Exit status: 0 when every file is verified clean or cleaned with caveats (inspect: read
+// without error), 1 otherwise, 2 on usage errors.
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "features/cleaner/data/clean_pipeline.h"
+#include "features/cleaner/data/file_io.h"
+#include "features/cleaner/domain/json_text.h"
+
+namespace fs = std::filesystem;
+using namespace blanqo;
+
+namespace {
+
+constexpr const char *kUsage =
+    "usage: blanqo clean FILE... [--out DIR] [--json]\n"
+    "       blanqo inspect FILE [--json]\n";
+
+int usage(const std::string &problem)
+{
+    std::cerr << "blanqo: " << problem << "\n" << kUsage;
+    return 2;
+}
+
+// Reserves DIR/base + "_clean" + ext, or "base_clean (n).ext" when taken, as an empty file.
+fs::path claimCleanName(const fs::path &folder, const fs::path &input, const fs::path &copy)
+{
+    const std::string base = input.stem().string() + "_clean";
+    const std::string ext = copy.extension().string();
+    for (int n = 0; n < 2000; ++n) {
+        const fs::path candidate = folder / (n == 0 ? base + ext : base + " (" + std::to_string(n) + ")" + ext);
+        if (createFileExclusive(candidate)) return candidate;
+    }
+    throw std::system_error(std::make_error_code(std::errc::file_exists), "No free name for " + base + ext);
+}
+
+// Moves a verified copy to its final name; a copy that is not to be kept is deleted.
+void settle(CleanReport &report, const fs::path &input, const fs::path &folder)
+{
+    if (!report.outputPath) return;
+    const fs::path copy = *report.outputPath;
+    std::error_code ec;
+    if (report.status != CleanStatus::verifiedClean && report.status != CleanStatus::cleanedWithCaveats) {
+        fs::remove(copy, ec);
+        report.outputPath.reset();
+        return;
+    }
+    fs::path target;
+    try {
+        target = claimCleanName(folder, input, copy);
+        fs::rename(copy, target);
+        report.outputPath = target.string();
+    } catch (const std::exception &e) {
+        if (!target.empty()) fs::remove(target, ec);
+        fs::remove(copy, ec);
+        report.outputPath.reset();
+        report.status = CleanStatus::failed;
+        report.error = e.what();
+    }
+}
+
+std::string findingsJson(const std::vector<MetadataFinding> &findings)
+{
+    std::string out = "[";
+    for (size_t i = 0; i < findings.size(); ++i) {
+        if (i) out += ',';
+        out += findings[i].toJson();
+    }
+    out += ']';
+    return out;
+}
+
+// Appends ,"key":value where value is already JSON.
+void appendField(std::string &out, const char *key, const std::string &json)
+{
+    out += ",\"";
+    out += key;
+    out += "\":";
+    out += json;
+}
+
+std::string optionalJson(const std::optional<std::string> &text) { return text ? jsonString(*text) : "null"; }
+
+std::string cleanJson(const fs::path &input, const CleanReport &r)
+{
+    std::string out = "{\"file\":" + jsonString(input.string());
+    appendField(out, "status", jsonString(cleanStatusName(r.status)));
+    appendField(out, "format", jsonString(mediaFormatName(r.format)));
+    appendField(out, "output", optionalJson(r.outputPath));
+    appendField(out, "removed", findingsJson(r.removed()));
+    appendField(out, "remaining", findingsJson(r.remaining()));
+    std::string caveats = "[";
+    for (CleanCaveat c : r.caveats) {
+        if (caveats.size() > 1) caveats += ',';
+        caveats += jsonString(cleanCaveatName(c));
+    }
+    caveats += ']';
+    appendField(out, "caveats", caveats);
+    appendField(out, "error", optionalJson(r.error));
+    out += '}';
+    return out;
+}
+
+void printFindings(const char *title, const std::vector<MetadataFinding> &findings)
+{
+    if (findings.empty()) return;
+    std::cout << "  " << title << ":\n";
+    for (const auto &f : findings) {
+        std::cout << "    " << f.toString();
+        if (f.byteCount > 0) std::cout << "  " << sizeLabel(f.byteCount);
+        if (!f.sensitive) std::cout << "  (not sensitive)";
+        std::cout << "\n";
+        for (const auto &e : f.entries) std::cout << "      " << e.toString() << "\n";
+    }
+}
+
+void printClean(const fs::path &input, const CleanReport &r)
+{
+    std::cout << input.string() << ": " << cleanStatusName(r.status) << " (" << mediaFormatName(r.format) << ")\n";
+    if (r.outputPath) std::cout << "  output: " << *r.outputPath << "\n";
+    printFindings("removed", r.removed());
+    printFindings("remaining", r.remaining());
+    if (!r.caveats.empty()) {
+        std::cout << "  caveats:";
+        for (CleanCaveat c : r.caveats) std::cout << " " << cleanCaveatName(c);
+        std::cout << "\n";
+    }
+    if (r.error) std::cout << "  error: " << *r.error << "\n";
+}
+
+int runClean(const std::vector<std::string> &files, const std::string &outDir, bool json)
+{
+    if (!outDir.empty()) {
+        std::error_code ec;
+        fs::create_directories(outDir, ec);
+        if (ec) {
+            std::cerr << "blanqo: cannot create " << outDir << ": " << ec.message() << "\n";
+            return 1;
+        }
+    }
+    const CleanPipeline pipeline;
+    bool allClean = true;
+    if (json) std::cout << "[";
+    for (size_t i = 0; i < files.size(); ++i) {
+        const fs::path input = files[i];
+        fs::path folder = outDir.empty() ? input.parent_path() : fs::path(outDir);
+        if (folder.empty()) folder = ".";
+        CleanReport report = pipeline.run(input, folder);
+        settle(report, input, folder);
+        allClean = allClean
+                   && (report.status == CleanStatus::verifiedClean || report.status == CleanStatus::cleanedWithCaveats);
+        if (json) {
+            std::cout << (i ? "," : "") << cleanJson(input, report);
+        } else {
+            printClean(input, report);
+        }
+    }
+    if (json) std::cout << "]\n";
+    return allClean ? 0 : 1;
+}
+
+int runInspect(const std::string &file, bool json)
+{
+    const InspectionResult result = CleanPipeline().inspect(file);
+    if (json) {
+        std::string out = "{\"file\":" + jsonString(file);
+        appendField(out, "format", jsonString(mediaFormatName(result.format)));
+        appendField(out, "error", optionalJson(result.error));
+        appendField(out, "findings", findingsJson(result.findings));
+        out += "}\n";
+        std::cout << out;
+    } else {
+        std::cout << file << " (" << mediaFormatName(result.format) << ")\n";
+        printFindings("findings", result.findings);
+        if (result.error) std::cout << "  error: " << *result.error << "\n";
+    }
+    return !result.error && result.format != MediaFormat::unknown ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    std::ios::sync_with_stdio(false);
+#ifdef __GLIBC__
+    // A batch reads and writes files of similar sizes one after another: keeping freed buffers in
+    // the heap, instead of returning them to the system, saves faulting every page in again.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+#endif
+    if (argc < 2) return usage("missing command");
+    const std::string command = argv[1];
+    std::vector<std::string> files;
+    std::string outDir;
+    bool json = false;
+    bool outGiven = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--json") {
+            json = true;
+        } else if (arg == "--out") {
+            if (i + 1 >= argc) return usage("--out needs a folder");
+            outDir = argv[++i];
+            outGiven = true;
+            if (outDir.empty()) return usage("--out needs a folder");
+        } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            return usage("unknown option " + arg);
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (command == "clean") {
+        if (files.empty()) return usage("clean needs at least one file");
+        return runClean(files, outDir, json);
+    }
+    if (command == "inspect") {
+        if (outGiven) return usage("inspect takes no --out");
+        if (files.size() != 1) return usage("inspect takes exactly one file");
+        return runInspect(files[0], json);
+    }
+    return usage("unknown command " + command);
+}

@@ -1,0 +1,198 @@
+#include "features/cleaner/data/clean_pipeline.h"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
+#include "features/cleaner/data/file_io.h"
+#include "features/cleaner/data/format_detector.h"
+#include "features/cleaner/data/format_error.h"
+#include "features/cleaner/data/formats/jpeg_handler.h"
+#include "features/cleaner/data/signature_scanner.h"
+
+namespace blanqo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void discard(const fs::path &output)
+{
+    if (output.empty()) return;
+    std::error_code ec;
+    fs::remove(output, ec);
+}
+
+CleanReport errorReport(CleanStatus status, MediaFormat format, std::string message)
+{
+    CleanReport report;
+    report.status = status;
+    report.format = format;
+    report.error = std::move(message);
+    return report;
+}
+
+}  // namespace
+
+const HandlerTable &HandlerTable::standard()
+{
+    static const JpegHandler jpeg;
+    static const HandlerTable table = [] {
+        HandlerTable t;
+        t.set(MediaFormat::jpeg, &jpeg);
+        return t;
+    }();
+    return table;
+}
+
+bool CleanPipeline::isSignatureChecked(MediaFormat format)
+{
+    switch (format) {
+    case MediaFormat::jpeg:
+    case MediaFormat::png:
+    case MediaFormat::webp:
+    case MediaFormat::gif:
+    case MediaFormat::heif:
+    case MediaFormat::pdf:
+    case MediaFormat::tiff:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void mergeSignatureFindings(std::vector<MetadataFinding> &findings, const std::vector<MetadataFinding> &signatures)
+{
+    for (const auto &sig : signatures) {
+        const bool covered = std::any_of(findings.begin(), findings.end(), [&](const MetadataFinding &f) {
+            return f.sensitive && f.category == sig.category;
+        });
+        if (!covered) findings.push_back(sig);
+    }
+}
+
+const FormatHandler &CleanPipeline::_handler(MediaFormat format) const
+{
+    const FormatHandler *handler = handlers_.handlerFor(format);
+    if (!handler) throw UnsupportedContent("Cleaning this format is not available yet");
+    return *handler;
+}
+
+std::vector<MetadataFinding> CleanPipeline::_verify(const FormatHandler &handler, MediaFormat format,
+                                                    const fs::path &copy) const
+{
+    const CleanOptions options = CleanOptions::cleaning();
+    // An in-memory handler re-reads the copy once and both checks share those bytes.
+    if (const auto *byteHandler = dynamic_cast<const ByteFormatHandler *>(&handler)) {
+        const Bytes bytes = ByteFormatHandler::readChecked(copy);
+        std::vector<MetadataFinding> residual = byteHandler->process(bytes, options, nullptr).findings;
+        if (isSignatureChecked(format)) mergeSignatureFindings(residual, SignatureScanner::scan(bytes));
+        return residual;
+    }
+    std::vector<MetadataFinding> residual = handler.scan(copy, options).findings;
+    if (isSignatureChecked(format)) mergeSignatureFindings(residual, SignatureScanner::scan(readFileBytes(copy)));
+    return residual;
+}
+
+CleanReport CleanPipeline::run(const fs::path &path, const fs::path &folder) const
+{
+    MediaFormat format = MediaFormat::unknown;
+    fs::path output;
+    try {
+        format = FormatDetector::detect(path);
+        if (format == MediaFormat::unknown) {
+            CleanReport report;
+            report.status = CleanStatus::unsupported;
+            return report;
+        }
+        const FormatHandler &handler = _handler(format);
+        output = reserveCleanedCopy(folder, path, format, nowMicros());
+        HandlerResult result = handler.sanitize(path, output, CleanOptions::cleaning());
+        std::vector<MetadataFinding> residual = _verify(handler, format, output);
+
+        CleanReport report;
+        const bool dirty = std::any_of(residual.begin(), residual.end(), [](const auto &f) { return f.sensitive; });
+        report.status = dirty                    ? CleanStatus::residualFound
+                        : result.caveats.empty() ? CleanStatus::verifiedClean
+                                                 : CleanStatus::cleanedWithCaveats;
+        report.format = format;
+        report.outputPath = output.string();
+        report.findings = std::move(result.findings);
+        report.residual = std::move(residual);
+        report.caveats = std::move(result.caveats);
+        return report;
+    } catch (const UnsupportedContent &e) {
+        discard(output);
+        return errorReport(CleanStatus::unsupported, format, e.what());
+    } catch (const std::exception &e) {
+        discard(output);
+        return errorReport(CleanStatus::failed, format, e.what());
+    } catch (...) {
+        discard(output);
+        return errorReport(CleanStatus::failed, format, "Unknown error");
+    }
+}
+
+InspectionResult CleanPipeline::inspect(const fs::path &path) const
+{
+    InspectionResult result;
+    try {
+        result.format = FormatDetector::detect(path);
+        if (result.format == MediaFormat::unknown) return result;
+        const FormatHandler &handler = _handler(result.format);
+        const CleanOptions options = CleanOptions::inspection();
+        if (const auto *byteHandler = dynamic_cast<const ByteFormatHandler *>(&handler)) {
+            const Bytes bytes = ByteFormatHandler::readChecked(path);
+            result.findings = byteHandler->process(bytes, options, nullptr).findings;
+            if (isSignatureChecked(result.format)) mergeSignatureFindings(result.findings, SignatureScanner::scan(bytes));
+        } else {
+            result.findings = handler.scan(path, options).findings;
+            if (isSignatureChecked(result.format)) {
+                mergeSignatureFindings(result.findings, SignatureScanner::scan(readFileBytes(path)));
+            }
+        }
+    } catch (const std::exception &e) {
+        result.findings.clear();
+        result.error = e.what();
+    } catch (...) {
+        result.findings.clear();
+        result.error = "Unknown error";
+    }
+    return result;
+}
+
+std::string cleanedCopyExtension(const fs::path &input, MediaFormat format)
+{
+    switch (format) {
+    case MediaFormat::jpeg: return ".jpg";
+    case MediaFormat::png: return ".png";
+    case MediaFormat::webp: return ".webp";
+    case MediaFormat::gif: return ".gif";
+    case MediaFormat::pdf: return ".pdf";
+    default: return input.extension().string();
+    }
+}
+
+std::string cleanedCopyName(const fs::path &input, MediaFormat format, int64_t micros)
+{
+    return input.stem().string() + "_clean_" + std::to_string(micros) + cleanedCopyExtension(input, format);
+}
+
+fs::path reserveCleanedCopy(const fs::path &folder, const fs::path &input, MediaFormat format, int64_t micros)
+{
+    constexpr int kAttempts = 1000;
+    for (int i = 0; i < kAttempts; ++i) {
+        fs::path candidate = folder / cleanedCopyName(input, format, micros + i);
+        if (createFileExclusive(candidate)) return candidate;
+    }
+    throw std::system_error(std::make_error_code(std::errc::file_exists),
+                            "Cannot create a cleaned copy in " + folder.string());
+}
+
+int64_t nowMicros()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace blanqo

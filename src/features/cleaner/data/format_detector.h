@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+
+#include "features/cleaner/data/binary.h"
+#include "features/cleaner/domain/media_format.h"
+
+namespace blanqo {
+
+class FormatDetector {
+public:
+    static constexpr size_t kHeadLength = 16;
+
+    // Reads at most the first 16 bytes; errors of opening or reading propagate.
+    static MediaFormat detect(const std::filesystem::path &path);
+    static MediaFormat detectBytes(ByteView head);
+};
+
+}  // namespace blanqo

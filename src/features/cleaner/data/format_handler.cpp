@@ -1,0 +1,42 @@
+#include "features/cleaner/data/format_handler.h"
+
+#include "features/cleaner/data/file_io.h"
+#include "features/cleaner/data/format_error.h"
+
+namespace blanqo {
+
+void ByteFormatHandler::checkSize(const std::filesystem::path &input)
+{
+    if (fileLength(input) > kMaxFileBytes) {
+        throw UnsupportedContent("File too large to clean safely in memory (limit 160 MB)");
+    }
+}
+
+Bytes ByteFormatHandler::readChecked(const std::filesystem::path &input)
+{
+    checkSize(input);
+    return readFileBytes(input);
+}
+
+HandlerResult ByteFormatHandler::sanitize(const std::filesystem::path &input, const std::filesystem::path &output,
+                                          const CleanOptions &options) const
+{
+    Bytes out;
+    HandlerResult result;
+    {
+        const Bytes bytes = readChecked(input);
+        // A cleaned copy is rarely larger than its input; one allocation avoids doubling peaks.
+        out.reserve(bytes.size() + 64);
+        result = process(bytes, options, &out);
+    }
+    writeFileBytes(output, out);
+    return result;
+}
+
+HandlerResult ByteFormatHandler::scan(const std::filesystem::path &input, const CleanOptions &options) const
+{
+    const Bytes bytes = readChecked(input);
+    return process(bytes, options, nullptr);
+}
+
+}  // namespace blanqo

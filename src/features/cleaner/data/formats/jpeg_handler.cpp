@@ -1,0 +1,146 @@
+#include "features/cleaner/data/formats/jpeg_handler.h"
+
+#include <optional>
+#include <string_view>
+
+#include "features/cleaner/data/formats/exif_inspector.h"
+#include "features/cleaner/data/formats/jpeg_rotation.h"
+#include "features/cleaner/data/formats/jpeg_segments.h"
+
+namespace blanqo {
+
+namespace {
+
+constexpr int kApp0 = 0xE0;
+constexpr int kApp1 = 0xE1;
+constexpr int kApp2 = 0xE2;
+constexpr int kApp13 = 0xED;
+constexpr int kApp14 = 0xEE;
+constexpr int kCom = 0xFE;
+constexpr size_t kJfifReplacementSize = 18;
+
+// The identifiers of standard and extended XMP share these 20 bytes.
+constexpr std::string_view kXmpPrefix = "http://ns.adobe.com/";
+
+struct CopiedSegment {
+    const JpegSegment *segment;
+    bool jfifWithoutThumbnail = false;  // the 18-byte JFIF replacement is written instead
+};
+
+bool isAppOrComment(int marker) { return (marker >= 0xE0 && marker <= 0xEF) || marker == kCom; }
+
+void append(Bytes &out, ByteView bytes, const JpegSegment &s)
+{
+    out.insert(out.end(), bytes.begin() + s.start, bytes.begin() + s.end);
+}
+
+void appendJfifWithoutThumbnail(Bytes &out, ByteView bytes, const JpegSegment &s)
+{
+    const size_t at = out.size();
+    out.insert(out.end(), bytes.begin() + s.start, bytes.begin() + s.start + kJfifReplacementSize);
+    out[at + 2] = 0x00;
+    out[at + 3] = 0x10;
+    out[at + 16] = 0x00;
+    out[at + 17] = 0x00;
+}
+
+}  // namespace
+
+HandlerResult JpegHandler::process(ByteView bytes, const CleanOptions &options, Bytes *out) const
+{
+    const JpegLayout layout = splitJpegSegments(bytes);
+    HandlerResult result;
+    if (layout.trailingBytes > 0) {
+        result.findings.push_back({MetadataCategory::trailingData, "data after end of image",
+                                   int64_t(layout.trailingBytes), true, {}});
+    }
+    std::vector<CopiedSegment> copied;
+    copied.reserve(layout.segments.size());
+    std::optional<int> orientation;
+
+    for (const JpegSegment &s : layout.segments) {
+        if (!isAppOrComment(s.marker)) {
+            copied.push_back({&s});
+            continue;
+        }
+        const size_t payload = s.start + 4;
+        const size_t payloadSize = s.end - payload;
+        const int64_t size = int64_t(s.end - s.start);
+        const auto sig = [&](std::string_view text) { return startsWithAscii(bytes, int64_t(payload), text); };
+        const auto drop = [&](MetadataCategory category, std::string label, bool sensitive = true) {
+            result.findings.push_back({category, std::move(label), size, sensitive, {}});
+        };
+
+        if (s.marker == kApp0 && sig(std::string_view("JFIF\0", 5))) {
+            const bool thumbnail = payloadSize >= 14 && (bytes[payload + 12] != 0 || bytes[payload + 13] != 0);
+            if (thumbnail) drop(MetadataCategory::thumbnail, "JFIF thumbnail");
+            copied.push_back({&s, thumbnail});
+        } else if (s.marker == kApp0 && sig("JFXX")) {
+            drop(MetadataCategory::thumbnail, "JFXX thumbnail");
+        } else if (s.marker == kApp14 && sig("Adobe")) {
+            copied.push_back({&s});
+        } else if (s.marker == kApp2 && sig(std::string_view("ICC_PROFILE\0", 12))) {
+            drop(MetadataCategory::colorProfile, "ICC profile", false);
+            if (options.keepColorProfile) copied.push_back({&s});
+        } else if (s.marker == kApp2 && sig(std::string_view("MPF\0", 4))) {
+            drop(MetadataCategory::thumbnail, "multi-picture (MPF)");
+        } else if (s.marker == kApp1 && sig(std::string_view("Exif\0\0", 6))) {
+            const ExifInfo exif = ExifInspector::inspect(bytes, payload + 6, s.end);
+            for (MetadataFinding f : exif.findings) {
+                f.byteCount = f.sensitive ? size : 0;
+                result.findings.push_back(std::move(f));
+            }
+            if (!orientation) orientation = exif.orientation;
+        } else if (s.marker == kApp1 && sig(kXmpPrefix)) {
+            drop(MetadataCategory::xmp, "XMP");
+        } else if (s.marker == kApp13 && sig("Photoshop 3.0")) {
+            drop(MetadataCategory::iptc, "IPTC / Photoshop IRB");
+        } else if (s.marker == kCom) {
+            result.findings.push_back({MetadataCategory::comment, "JPEG comment", size, true,
+                                       {{"Comment", latin1Text(bytes, payload, s.end)}}});
+        } else {
+            drop(MetadataCategory::container, "APP" + std::to_string(s.marker - kApp0) + " segment");
+        }
+    }
+
+    if (!out) return result;
+
+    const int o = orientation.value_or(1);
+    if (options.rotatePixels && o >= 2) {
+        if (auto body = rotateJpegLossless(bytes, layout.segments, o)) {
+            out->insert(out->end(), {0xFF, 0xD8});
+            for (const CopiedSegment &c : copied) {
+                if (!isAppOrComment(c.segment->marker)) continue;
+                if (c.jfifWithoutThumbnail) {
+                    appendJfifWithoutThumbnail(*out, bytes, *c.segment);
+                } else {
+                    append(*out, bytes, *c.segment);
+                }
+            }
+            out->insert(out->end(), body->begin(), body->end());
+            out->insert(out->end(), {0xFF, 0xD9});
+            return result;
+        }
+    }
+
+    const bool keepFlag = options.keepOrientationFlag() && o >= 2;
+    if (keepFlag && options.rotatePixels) result.caveats.add(CleanCaveat::orientationFlagKept);
+    const Bytes flagSegment = keepFlag ? ExifInspector::minimalJpegExifSegment(o) : Bytes();
+    bool flagWritten = !keepFlag;
+    out->insert(out->end(), {0xFF, 0xD8});
+    for (const CopiedSegment &c : copied) {
+        if (!flagWritten && c.segment->marker != kApp0) {
+            out->insert(out->end(), flagSegment.begin(), flagSegment.end());
+            flagWritten = true;
+        }
+        if (c.jfifWithoutThumbnail) {
+            appendJfifWithoutThumbnail(*out, bytes, *c.segment);
+        } else {
+            append(*out, bytes, *c.segment);
+        }
+    }
+    if (!flagWritten) out->insert(out->end(), flagSegment.begin(), flagSegment.end());
+    return result;
+}
+
+}  // namespace blanqo

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "features/cleaner/data/binary.h"
+
+namespace blanqo {
+
+// One marker segment: `start` is the 0xFF before the marker code, `end` is just past the segment
+// (for SOS, past the entropy-coded data that follows the header).
+struct JpegSegment {
+    int marker = 0;
+    size_t start = 0;
+    size_t end = 0;
+};
+
+struct JpegLayout {
+    std::vector<JpegSegment> segments;
+    size_t trailingBytes = 0;  // bytes after EOI
+};
+
+// Splits a whole JPEG file; throws FormatError with the short messages the reports show.
+JpegLayout splitJpegSegments(ByteView bytes);
+
+}  // namespace blanqo

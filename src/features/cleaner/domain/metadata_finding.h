@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace blanqo {
+
+// The order is fixed: the index selects the display label in the string table.
+enum class MetadataCategory {
+    gps,
+    device,
+    dateTime,
+    exif,
+    xmp,
+    iptc,
+    comment,
+    thumbnail,
+    provenance,
+    timedTrack,
+    container,
+    trailingData,
+    colorProfile,
+    orientation,
+};
+
+inline constexpr int kMetadataCategoryCount = 14;
+
+std::string_view metadataCategoryName(MetadataCategory category);
+std::string_view metadataCategoryLabel(MetadataCategory category);
+
+struct MetadataEntry {
+    std::string key;
+    std::string value;
+
+    std::string toString() const { return key + "=" + value; }
+    std::string toJson() const;
+    bool operator==(const MetadataEntry &) const = default;
+};
+
+struct MetadataFinding {
+    MetadataCategory category = MetadataCategory::container;
+    std::string label;
+    int64_t byteCount = 0;
+    bool sensitive = true;
+    std::vector<MetadataEntry> entries;
+
+    std::string toString() const;
+    std::string toJson() const;
+    bool operator==(const MetadataFinding &) const = default;
+};
+
+}  // namespace blanqo

@@ -1,0 +1,116 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "features/cleaner/data/formats/exif_inspector.h"
+#include "jpeg_builder.h"
+#include "test_support.h"
+#include "tiff_builder.h"
+
+using namespace blanqo;
+using namespace blanqo::test;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+namespace {
+
+struct CliRun {
+    int status;
+    std::string out;
+};
+
+CliRun runCli(const std::string &args)
+{
+    CliRun r;
+    r.out = capture(std::string(BLANQO_CLI) + " " + args + " 2>&1", &r.status);
+    return r;
+}
+
+std::vector<std::string> namesIn(const fs::path &dir)
+{
+    std::vector<std::string> out;
+    for (const auto &e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    return out;
+}
+
+Bytes gpsTiff()
+{
+    TiffBuilder b(true);
+    const int ifd0 = b.addIfd(), gps = b.addIfd();
+    b.ascii(ifd0, 271, "Canon").pointer(ifd0, 34853, gps);
+    b.ascii(gps, 1, "S").rationals(gps, 2, {{18, 1}, {54, 1}, {4925, 100}});
+    return b.build();
+}
+
+class BlanqoCli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(in_);
+        // A structurally valid file whose pixel data happens to contain an IPTC signature.
+        writeFileBytes(in_ / "tagged.jpg", concat({kSoi, jfif(), exifSegment(gpsTiff()), fakeImage(), kEoi}));
+        writeFileBytes(in_ / "residual.jpg", concat({kSoi, fakeImage(bytesFrom("Photoshop 3.0")), kEoi}));
+        writeFileBytes(in_ / "broken.jpg", Bytes{0xFF, 0xD8, 0xFF, 0xE1, 0x00});
+        writeFileBytes(in_ / "notes.txt", bytesFrom("hello"));
+    }
+
+    TempDir dir_;
+    fs::path in_ = dir_ / "in";
+    fs::path out_ = dir_ / "out dir";
+};
+
+}  // namespace
+
+TEST_F(BlanqoCli, UsageErrorsExitWithTwo)
+{
+    for (const std::string args : {"", "frobnicate x.jpg", "clean", "clean a.jpg --out", "clean a.jpg --fast",
+                                   "inspect", "inspect a.jpg b.jpg", "inspect a.jpg --out x"}) {
+        const CliRun r = runCli(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_THAT(r.out, HasSubstr("usage: blanqo clean FILE")) << args;
+    }
+}
+
+TEST_F(BlanqoCli, CleanKeepsOnlyVerifiedCopies)
+{
+    const CliRun r = runCli("clean " + quote(in_ / "tagged.jpg") + " " + quote(in_ / "tagged.jpg") + " --out " + quote(out_) + " --json");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_THAT(namesIn(out_), UnorderedElementsAre("tagged_clean.jpg", "tagged_clean (1).jpg"));
+    EXPECT_THAT(r.out, HasSubstr("\"status\":\"verifiedClean\",\"format\":\"jpeg\""));
+    EXPECT_THAT(r.out, HasSubstr("\"value\":\"-18.91368\xC2\xB0 S\""));
+    EXPECT_EQ(r.out.front(), '[');
+    EXPECT_EQ(slurp(out_ / "tagged_clean.jpg"), concat({kSoi, jfif(), fakeImage(), kEoi}));
+
+    // One bad file makes the exit status 1; refused, failed and residual files leave nothing.
+    const CliRun mixed = runCli("clean " + quote(in_ / "residual.jpg") + " " + quote(in_ / "broken.jpg") + " "
+                             + quote(in_ / "notes.txt") + " " + quote(in_ / "missing.jpg") + " " + quote(in_ / "tagged.jpg")
+                             + " --out " + quote(out_));
+    EXPECT_EQ(mixed.status, 1) << mixed.out;
+    EXPECT_THAT(namesIn(out_), UnorderedElementsAre("tagged_clean.jpg", "tagged_clean (1).jpg", "tagged_clean (2).jpg"));
+    EXPECT_THAT(mixed.out, HasSubstr("residual.jpg: residualFound (jpeg)"));
+    EXPECT_THAT(mixed.out, HasSubstr("iptc(IPTC / Photoshop IRB (signature))"));
+    EXPECT_THAT(mixed.out, HasSubstr("broken.jpg: failed (jpeg)\n  error: Truncated JPEG"));
+    EXPECT_THAT(mixed.out, HasSubstr("notes.txt: unsupported (unknown)"));
+    EXPECT_THAT(mixed.out, HasSubstr("missing.jpg: failed (unknown)"));
+    EXPECT_THAT(mixed.out, HasSubstr("tagged.jpg: verifiedClean (jpeg)"));
+}
+
+TEST_F(BlanqoCli, CleanWritesBesideTheInputByDefault)
+{
+    const CliRun r = runCli("clean " + quote(in_ / "tagged.jpg"));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(fs::exists(in_ / "tagged_clean.jpg"));
+    EXPECT_THAT(r.out, HasSubstr("removed:\n    device(Make)"));
+    EXPECT_THAT(namesIn(in_), UnorderedElementsAre("tagged.jpg", "tagged_clean.jpg", "residual.jpg", "broken.jpg", "notes.txt"));
+}
+
+TEST_F(BlanqoCli, InspectReportsFindings)
+{
+    const CliRun json = runCli("inspect " + quote(in_ / "tagged.jpg") + " --json");
+    EXPECT_EQ(json.status, 0) << json.out;
+    EXPECT_THAT(json.out, HasSubstr("\"format\":\"jpeg\",\"error\":null,\"findings\":[{\"category\":\"device\",\"label\":\"Make\""));
+    const CliRun text = runCli("inspect " + quote(in_ / "broken.jpg"));
+    EXPECT_EQ(text.status, 1);
+    EXPECT_THAT(text.out, HasSubstr("error: Truncated JPEG"));
+    EXPECT_EQ(runCli("inspect " + quote(in_ / "notes.txt")).status, 1);
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <filesystem>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "features/cleaner/data/binary.h"
+#include "features/cleaner/data/file_io.h"
+#include "features/cleaner/domain/clean_report.h"
+
+namespace blanqo {
+
+inline void PrintTo(MediaFormat f, std::ostream *os) { *os << mediaFormatName(f); }
+inline void PrintTo(CleanStatus s, std::ostream *os) { *os << cleanStatusName(s); }
+inline void PrintTo(MetadataCategory c, std::ostream *os) { *os << metadataCategoryName(c); }
+inline void PrintTo(CleanCaveat c, std::ostream *os) { *os << cleanCaveatName(c); }
+inline void PrintTo(const MetadataFinding &f, std::ostream *os) { *os << f.toJson(); }
+
+namespace test {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system temporary folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir()
+    {
+        static int counter = 0;
+        const auto stamp = std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-"
+                           + std::to_string(reinterpret_cast<uintptr_t>(this)) + "-" + std::to_string(++counter);
+        path_ = fs::temp_directory_path() / ("blanqo-test-" + std::to_string(::getpid()) + "-" + stamp);
+        fs::create_directories(path_);
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+
+    const fs::path &path() const { return path_; }
+    fs::path operator/(const std::string &name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+inline bool haveTool(const std::string &name)
+{
+    const char *path = std::getenv("PATH");
+    if (!path) return false;
+    std::stringstream dirs(path);
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        std::error_code ec;
+        if (!dir.empty() && fs::exists(fs::path(dir) / name, ec)) return true;
+    }
+    return false;
+}
+
+inline std::string quote(const fs::path &p)
+{
+    std::string out = "'";
+    for (char c : p.string()) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Runs a shell command; returns its exit status.
+inline int shell(const std::string &command) { return std::system(command.c_str()) == 0 ? 0 : 1; }
+
+// Runs a shell command and returns its standard output.
+inline std::string capture(const std::string &command, int *status = nullptr)
+{
+    std::string out;
+    FILE *pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+    const int rc = ::pclose(pipe);
+    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+inline Bytes slurp(const fs::path &p) { return readFileBytes(p); }
+
+inline Bytes bytesFrom(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+#define BLANQO_REQUIRE_TOOLS(...)                                                                  \
+    for (const char *tool_ : {__VA_ARGS__}) {                                                      \
+        if (!::blanqo::test::haveTool(tool_)) GTEST_FAIL() << tool_ << " is not on PATH (scripts/bootstrap installs it)"; \
+    }
+
+// A photo-like test image made by ImageMagick and encoded by cjpeg with the given options.
+inline fs::path makeJpeg(const fs::path &dir, const std::string &name, int width, int height,
+                         const std::string &cjpegOptions = "")
+{
+    const fs::path ppm = dir / (name + ".ppm");
+    const fs::path jpg = dir / (name + ".jpg");
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    if (shell("convert -seed 7 -size " + size + " plasma:fractal -depth 8 " + quote("ppm:" + ppm.string())) != 0) {
+        ADD_FAILURE() << "convert failed";
+    }
+    if (shell("cjpeg " + cjpegOptions + " -outfile " + quote(jpg) + " " + quote(ppm)) != 0) {
+        ADD_FAILURE() << "cjpeg failed";
+    }
+    fs::remove(ppm);
+    return jpg;
+}
+
+// Decoded pixels as djpeg writes them (PPM/PGM), for exact comparisons.
+inline std::string decodePixels(const fs::path &jpg)
+{
+    int status = 0;
+    std::string out = capture("djpeg -pnm " + quote(jpg) + " 2>/dev/null", &status);
+    if (status != 0) return "djpeg failed";
+    return out;
+}
+
+}  // namespace test
+}  // namespace blanqo
