@@ -23,8 +23,15 @@ FocusScope {
     Binding { target: App.router; property: "rootCanPop"; value: overFrame.depth > 0 }
     Connections {
         target: App.router
-        function onPopRootRequested() { overFrame.pop() }
+        // A page over the frame may have its own back (the file browser's folder history).
+        function onPopRootRequested() {
+            const top = overFrame.currentItem
+            if (top && typeof top.back === "function") top.back()
+            else if (overFrame.depth > 1) overFrame.pop()
+            else overFrame.clear()
+        }
     }
+    Component.onCompleted: AppFilePicker.host = overFrame
 
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Back || (event.key === Qt.Key_Left && (event.modifiers & Qt.AltModifier))) {

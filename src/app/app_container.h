@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QUrl>
 
 #include <qqmlintegration.h>
 
@@ -55,8 +56,11 @@ public:
     QStringList arguments() const { return _arguments; }
     void setArguments(QStringList arguments) { _arguments = std::move(arguments); }
 
-    // First use of the stores, once the first frame is on screen.
+    // First use of the stores, when the root is built.
     Q_INVOKABLE void start();
+    // The local path of a file URL; empty for anything else.
+    Q_INVOKABLE static QString localFilePath(const QUrl &url) { return url.isLocalFile() ? url.toLocalFile() : QString(); }
+    Q_INVOKABLE static QUrl fileUrl(const QString &path) { return QUrl::fromLocalFile(path); }
 
 signals:
     void stringsChanged();

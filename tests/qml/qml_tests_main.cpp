@@ -1,5 +1,7 @@
 #include "app/app_container.h"
 
+#include <QDir>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QStandardPaths>
@@ -26,7 +28,8 @@ public slots:
                                                std::make_shared<StoragePermissionService>(),
                                                dir->filePath(QStringLiteral("Documents")))};
         auto *container = new AppContainer(std::move(services), engine);
-        container->setProperty("testDir", dir->path());
+        // Test files get a scratch folder of their own.
+        engine->rootContext()->setContextProperty(QStringLiteral("testDir"), QDir(dir->path()).canonicalPath());
         connect(container, &QObject::destroyed, [dir] { delete dir; });
         AppContainer::setInstance(container);
     }

@@ -41,11 +41,11 @@ Flickable {
             color: AppTheme.onSurfaceVariant
             wrapMode: Text.Wrap
         }
-        Button {
+        AppButton {
             objectName: "chooseWorkspaceButton"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 8
-            highlighted: true
+            kind: "filled"
             text: App.strings.chooseWorkspace
             icon.source: "qrc:/qt/qml/Tolvane/app/icons/folder.svg"
             onClicked: picker.pick(App.strings.chooseWorkspace)

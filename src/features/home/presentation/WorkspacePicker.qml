@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import Tolvane
 
 // Asks for a folder and makes it the workspace; when the folder cannot be used, offers the
@@ -9,16 +8,11 @@ Item {
     property bool pending: false
 
     function pick(title) {
-        dialog.title = title
-        dialog.open()
-    }
-
-    FolderDialog {
-        id: dialog
-        onAccepted: {
+        AppFilePicker.pick(picker, "directory", title, {}).then(paths => {
+            if (!paths || paths.length === 0) return
             picker.pending = true
-            App.workspace.chooseRoot(selectedFolder.toString())
-        }
+            App.workspace.chooseRoot(paths[0])
+        })
     }
 
     Connections {

@@ -1,0 +1,300 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Tolvane
+
+// Full-screen chooser over the user's folders. Emits finished(result) once: null when closed,
+// { paths } for a choice, { move, paths } for the import chooser.
+Page {
+    id: page
+    objectName: "fileBrowser"
+    property string mode: "directory"
+    property string heading
+    property string initialDirectory
+    property bool importChooser: false
+    property bool done: false
+    signal finished(var result)
+
+    readonly property bool filesMode: mode === "files"
+
+    function finish(result) {
+        if (done) return
+        done = true
+        finished(result)
+    }
+    function confirm(move) {
+        if (browser.selectedCount === 0) return
+        // A copy: the property's list dies with the page.
+        const paths = Array.from(browser.selectedPaths)
+        finish(importChooser ? { move: move, paths: paths } : { paths: paths })
+    }
+    function back() {
+        if (!browser.goBack()) finish(null)
+    }
+    function shortcutLabel(key) {
+        const s = App.strings
+        return ({ home: s.locationHome, desktop: s.locationDesktop, documents: s.locationDocuments,
+                  downloads: s.locationDownloads })[key] || key
+    }
+    function iconFor(kind) {
+        return ({ folder: "folder", image: "image", video: "video", note: "note", table: "table" })[kind] || "file"
+    }
+    function newFolder() {
+        Dialogs.showTextPromptDialog(page, App.strings.cancel, App.strings.create,
+                                     App.strings.folderNameLabel, App.strings.newFolder, {})
+            .then(name => {
+                if (name === undefined || name === null || !name.trim()) return
+                const outcome = browser.createFolder(name)
+                if (outcome === "") Ui.showSnack(App.strings.folderCreated(name.trim()))
+                else if (outcome !== "exists") Ui.showSnack(App.strings.folderAccessError)
+            })
+    }
+
+    FileBrowserModel {
+        id: browser
+        mode: page.mode
+    }
+    Component.onCompleted: browser.start(initialDirectory)
+
+    focus: true
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Back || event.key === Qt.Key_Escape
+                || (event.key === Qt.Key_Left && (event.modifiers & Qt.AltModifier))) {
+            page.back()
+            event.accepted = true
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.BackButton
+        onClicked: page.back()
+    }
+
+    background: Rectangle { color: AppTheme.background }
+
+    header: AppBar {
+        title: page.heading
+        ToolButton {
+            objectName: "newFolderButton"
+            enabled: !browser.loading && !browser.failed
+            icon.source: "qrc:/qt/qml/Tolvane/app/icons/create_folder.svg"
+            icon.color: AppTheme.onSurface
+            ToolTip.visible: hovered
+            ToolTip.text: App.strings.newFolder
+            onClicked: page.newFolder()
+        }
+        titleItem: Component {
+            RowLayout {
+                spacing: 4
+                ToolButton {
+                    objectName: "closeBrowser"
+                    icon.source: "qrc:/qt/qml/Tolvane/app/icons/close.svg"
+                    icon.color: AppTheme.onSurface
+                    ToolTip.visible: hovered
+                    ToolTip.text: App.strings.cancel
+                    onClicked: page.finish(null)
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: page.heading
+                    elide: Text.ElideRight
+                    font.pixelSize: 20
+                    font.weight: AppTheme.titleWeight
+                    color: AppTheme.onSurface
+                }
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Flickable {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 48
+            contentWidth: chips.implicitWidth + 32
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            Row {
+                id: chips
+                x: 16
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                Repeater {
+                    model: browser.shortcuts
+                    delegate: AppButton {
+                        required property var modelData
+                        kind: browser.currentFolder === modelData.path ? "tonal" : "outlined"
+                        text: page.shortcutLabel(modelData.key)
+                        onClicked: browser.openFolder(modelData.path)
+                    }
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 8
+            Layout.rightMargin: 16
+            spacing: 4
+            ToolButton {
+                objectName: "parentFolderButton"
+                enabled: browser.hasParent
+                icon.source: "qrc:/qt/qml/Tolvane/app/icons/arrow_up.svg"
+                icon.color: AppTheme.onSurface
+                ToolTip.visible: hovered
+                ToolTip.text: App.strings.parentFolder
+                onClicked: browser.goUp()
+            }
+            Label {
+                objectName: "currentFolderLabel"
+                Layout.fillWidth: true
+                text: browser.currentFolder
+                elide: Text.ElideMiddle
+                maximumLineCount: 1
+                color: AppTheme.onSurfaceVariant
+            }
+            CheckBox {
+                objectName: "multipleSelection"
+                visible: page.filesMode
+                text: App.strings.multipleSelection
+                checked: browser.multipleSelection
+                onToggled: browser.multipleSelection = checked
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator { anchors.centerIn: parent; running: browser.loading; visible: running }
+            Label {
+                anchors.centerIn: parent
+                visible: !browser.loading && (browser.failed || list.count === 0)
+                text: browser.failed ? App.strings.folderAccessError : App.strings.emptyFolderTitle
+                color: AppTheme.onSurfaceVariant
+            }
+
+            ListView {
+                id: list
+                objectName: "browserList"
+                anchors.fill: parent
+                visible: !browser.loading
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                model: browser
+                ScrollBar.vertical: ScrollBar {}
+                delegate: ItemDelegate {
+                    id: row
+                    required property string name
+                    required property string path
+                    required property bool isDir
+                    required property string sizeLabel
+                    required property string kind
+                    required property bool thumbnail
+                    required property bool selected
+                    width: ListView.view.width
+                    height: 56
+                    readonly property bool canCheck: browser.multipleSelection && (!isDir || page.filesMode)
+                    onClicked: {
+                        if (isDir) browser.openFolder(path)
+                        else if (browser.multipleSelection) browser.toggle(path)
+                        else page.finish(page.importChooser ? { move: false, paths: [path] } : { paths: [path] })
+                    }
+                    contentItem: RowLayout {
+                        spacing: 12
+                        Item {
+                            Layout.preferredWidth: 40
+                            Layout.preferredHeight: 40
+                            Image {
+                                anchors.fill: parent
+                                visible: row.thumbnail
+                                source: row.thumbnail ? App.fileUrl(row.path) : ""
+                                sourceSize.width: 96
+                                fillMode: Image.PreserveAspectCrop
+                                asynchronous: true
+                                clip: true
+                            }
+                            AppIcon {
+                                anchors.centerIn: parent
+                                visible: !row.thumbnail
+                                glyph: page.iconFor(row.kind)
+                                color: row.isDir ? AppTheme.primary : AppTheme.onSurfaceVariant
+                            }
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 0
+                            Label {
+                                Layout.fillWidth: true
+                                text: row.name
+                                elide: Text.ElideRight
+                                color: AppTheme.onSurface
+                            }
+                            Label {
+                                visible: !row.isDir && row.sizeLabel !== ""
+                                text: row.sizeLabel
+                                font.pixelSize: 12
+                                color: AppTheme.onSurfaceVariant
+                            }
+                        }
+                        CheckBox {
+                            visible: row.canCheck
+                            checked: row.selected
+                            onToggled: browser.toggle(row.path)
+                        }
+                        AppIcon {
+                            visible: row.isDir && !row.canCheck
+                            glyph: "chevron_right"
+                            color: AppTheme.onSurfaceVariant
+                        }
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 64
+            visible: !page.filesMode || browser.multipleSelection
+            color: AppTheme.surface
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 16
+                spacing: 8
+                Label {
+                    visible: page.filesMode && !page.importChooser
+                    text: App.strings.nSelected(browser.selectedCount)
+                    color: AppTheme.onSurfaceVariant
+                }
+                Item { Layout.fillWidth: true }
+                AppButton {
+                    objectName: "chooseThisFolder"
+                    visible: !page.filesMode
+                    kind: "filled"
+                    text: App.strings.chooseThisFolder
+                    onClicked: page.finish({ paths: [browser.currentFolder] })
+                }
+                AppButton {
+                    objectName: "importButton"
+                    visible: page.filesMode
+                    kind: page.importChooser ? "tonal" : "filled"
+                    enabled: browser.selectedCount > 0
+                    text: App.strings.importAction + " (" + browser.selectedCount + ")"
+                    onClicked: page.confirm(false)
+                }
+                AppButton {
+                    objectName: "moveButton"
+                    visible: page.filesMode && page.importChooser
+                    kind: "filled"
+                    enabled: browser.selectedCount > 0
+                    text: App.strings.move + " (" + browser.selectedCount + ")"
+                    onClicked: page.confirm(true)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,420 @@
+import QtQuick
+import QtQuick.Controls
+import QtQml.Models
+import QtTest
+import Tolvane
+
+TestCase {
+    id: testCase
+    name: "Components"
+    when: windowShown
+    visible: true
+    width: 800
+    height: 600
+
+    function findNamed(item, name) {
+        if (!item) return null
+        if (item.objectName === name) return item
+        const kids = item.children || []
+        for (let i = 0; i < kids.length; ++i) {
+            const found = findNamed(kids[i], name)
+            if (found) return found
+        }
+        if (item.contentItem && item.contentItem !== item) {
+            const found = findNamed(item.contentItem, name)
+            if (found) return found
+        }
+        return null
+    }
+    function inOverlay(name) { return findNamed(testCase.Overlay.overlay, name) }
+    function openDialogs() {
+        const kids = testCase.Overlay.overlay.children
+        let n = 0
+        for (let i = 0; i < kids.length; ++i) if (kids[i].visible && kids[i].objectName !== "") ++n
+        return n
+    }
+    // Resolves the promise into a holder the test can poll.
+    function track(promise) {
+        const box = { settled: false, value: "unset" }
+        promise.then((v) => { box.settled = true; box.value = v })
+        return box
+    }
+    function waitOpened(name) {
+        tryVerify(() => inOverlay(name) !== null && inOverlay(name).visible, 2000, name + " shown")
+        const item = inOverlay(name)
+        waitForRendering(item)
+        return item
+    }
+    function tapOutside() { mouseClick(testCase, 4, 4) }
+    function typeText(text) { for (const ch of text) keyClick(ch) }
+
+    function cleanup() {
+        // Let closing dialogs finish and be destroyed before the next case.
+        tryVerify(() => inOverlay("dialogActions") === null, 3000, "dialogs gone")
+    }
+
+    // --- dialogs ------------------------------------------------------------------------
+
+    function test_confirmDialog_data() {
+        return [
+            { tag: "outside tap", action: "outside", expected: false },
+            { tag: "escape", action: "escape", expected: false },
+            { tag: "cancel", action: "cancelButton", expected: false },
+            { tag: "confirm", action: "deleteNow", expected: true },
+        ]
+    }
+    function test_confirmDialog(data) {
+        const box = track(Dialogs.showConfirmDialog(testCase, "Cancel", "Delete", "Delete it?",
+                                                    { message: "It goes to the trash.", confirmKey: "deleteNow" }))
+        const confirm = waitOpened("deleteNow")
+        compare(inOverlay("dialogTitle").text, "Delete it?")
+        compare(inOverlay("dialogMessage").text, "It goes to the trash.")
+        verify(!box.settled)
+        if (data.action === "outside") tapOutside()
+        else if (data.action === "escape") keyClick(Qt.Key_Escape)
+        else mouseClick(inOverlay(data.action))
+        tryVerify(() => box.settled, 3000)
+        compare(box.value, data.expected)
+    }
+
+    function test_confirmButtonColours() {
+        for (const destructive of [false, true]) {
+            const box = track(Dialogs.showConfirmDialog(testCase, "No", "Yes", "Sure?", { destructive: destructive }))
+            const confirm = waitOpened("confirmButton")
+            compare(confirm.fillColor, destructive ? AppTheme.error : AppTheme.primary)
+            compare(confirm.labelColor, destructive ? AppTheme.onError : AppTheme.onPrimary)
+            verify(!findNamed(inOverlay("dialogActions"), "dialogMessage"))
+            verify(!inOverlay("dialogMessage").visible)
+            mouseClick(confirm)
+            tryVerify(() => box.settled, 3000)
+            compare(box.value, true)
+            cleanup()
+        }
+    }
+
+    function test_textPromptReturnsTextAsTyped_data() {
+        return [
+            { tag: "enter", submit: "enter", expected: "Notes  2024 " },
+            { tag: "confirm button", submit: "confirmButton", expected: "Notes  2024 " },
+            { tag: "cancel", submit: "cancelButton", expected: undefined },
+            { tag: "outside tap", submit: "outside", expected: undefined },
+        ]
+    }
+    function test_textPromptReturnsTextAsTyped(data) {
+        const box = track(Dialogs.showTextPromptDialog(testCase, "Cancel", "Create", "Folder name",
+                                                       "New folder", { initialValue: "Notes" }))
+        const field = waitOpened("promptField")
+        compare(field.text, "Notes")
+        tryVerify(() => field.activeFocus, 2000, "field focused at once")
+        keyClick(Qt.Key_End)
+        keyClick(Qt.Key_Space)
+        keyClick(Qt.Key_Space)
+        typeText("2024 ")
+        compare(field.text, "Notes  2024 ")
+        if (data.submit === "enter") keyClick(Qt.Key_Return)
+        else if (data.submit === "outside") tapOutside()
+        else mouseClick(inOverlay(data.submit))
+        tryVerify(() => box.settled, 3000)
+        compare(box.value, data.expected)
+    }
+
+    Component {
+        id: wideActionsDialog
+        AppDialog {
+            title: "Choose"
+            actions: [
+                AppButton { objectName: "a1"; kind: "text"; text: "A rather long first action label" },
+                AppButton { objectName: "a2"; kind: "text"; text: "A second, equally long action" },
+                AppButton { objectName: "a3"; text: "Third action here" }
+            ]
+        }
+    }
+    Component {
+        id: tallDialog
+        AppDialog {
+            id: tall
+            title: "Tall"
+            Repeater {
+                model: 40
+                Label { text: "Line " + index }
+            }
+            actions: [ AppButton { objectName: "ok"; text: "OK"; onClicked: tall.done(7) } ]
+        }
+    }
+
+    function test_dialogFrameSizesAndWrapsActions() {
+        const box = track(Dialogs.showAppDialog(testCase, wideActionsDialog, {}))
+        const a1 = waitOpened("a1"), a2 = inOverlay("a2"), a3 = inOverlay("a3")
+        const dialog = a1.parent.parent.parent
+        // 800 px window: between the 480 minimum and the 560 maximum.
+        verify(dialog.width >= 480 && dialog.width <= 560, dialog.width)
+        const actions = inOverlay("dialogActions")
+        // Three long labels cannot share one line: later lines start below, 4 px apart,
+        // every line ends at the right edge, and the order is kept.
+        verify(a2.y > a1.y || a3.y > a2.y)
+        const lines = [a1, a2, a3].map((b) => b.y).filter((y, i, all) => all.indexOf(y) === i).sort((p, q) => p - q)
+        verify(lines.length >= 2)
+        fuzzyCompare(lines[1] - lines[0], 40 + 4, 0.5)
+        fuzzyCompare(a3.x + a3.width, actions.width, 0.5)
+        for (const b of [a1, a2, a3]) {
+            const sameLine = [a1, a2, a3].filter((o) => o.y === b.y)
+            const last = sameLine[sameLine.length - 1]
+            fuzzyCompare(last.x + last.width, actions.width, 0.5)
+        }
+        tapOutside()
+        tryVerify(() => box.settled, 3000)
+        compare(box.value, undefined)
+    }
+
+    function test_tallContentScrollsInsideTheWindow() {
+        const box = track(Dialogs.showAppDialog(testCase, tallDialog, {}))
+        const ok = waitOpened("ok")
+        const scroller = inOverlay("dialogScroller")
+        verify(scroller.contentHeight > scroller.height)
+        verify(scroller.interactive)
+        const dialog = ok.parent.parent.parent
+        verify(dialog.height <= testCase.height - 2 * 24 + 0.5, dialog.height)
+        mouseClick(ok)
+        tryVerify(() => box.settled, 3000)
+        compare(box.value, 7)
+    }
+
+    // --- inputs -------------------------------------------------------------------------
+
+    Component { id: amountComponent; AppAmountField { width: 300; label: "Amount" } }
+
+    function test_amountFieldGroupsAsYouType() {
+        const field = createTemporaryObject(amountComponent, testCase)
+        const edits = []
+        field.edited.connect((t) => edits.push(t))
+        field.forceActiveFocus()
+        typeText("1234567")
+        compare(field.text, "1 234 567")
+        compare(field.cursorPosition, 9)
+        compare(field.value, 1234567)
+        compare(edits[edits.length - 1], "1 234 567")
+        // Delete the 4: the cursor stays right after the 3.
+        field.setCursor(5)
+        keyClick(Qt.Key_Backspace)
+        compare(field.text, "123 567")
+        compare(field.cursorPosition, 3)
+        typeText("9")
+        compare(field.text, "1 239 567")
+        compare(field.cursorPosition, 5)
+        compare(findNamed(field, "fieldSuffix").text, "Ar")
+
+        field.text = ""
+        typeText("abc")
+        compare(field.text, "")
+        compare(field.value, undefined)
+    }
+
+    Component { id: textComponent; AppTextField { width: 300; label: "Name"; helperText: "Shown to others" } }
+
+    function test_textFieldBorderAndHelperFollowState() {
+        const field = createTemporaryObject(textComponent, testCase)
+        const boxItem = findNamed(field, "fieldBox")
+        const helper = findNamed(field, "fieldHelper")
+        compare(boxItem.border.width, 0)
+        compare(helper.text, "Shown to others")
+        field.forceActiveFocus()
+        verify(boxItem.border.width > 0)
+        compare(boxItem.border.color, AppTheme.primary)
+        field.errorText = "Required"
+        compare(boxItem.border.color, AppTheme.error)
+        compare(helper.text, "Required")
+        compare(helper.color, AppTheme.error)
+        field.focus = false
+        testCase.forceActiveFocus()
+        verify(boxItem.border.width > 0, "the error border stays at rest")
+    }
+
+    Component { id: multiComponent; AppTextField { width: 300; maxLines: 4; minLines: 2 } }
+
+    function test_multiLineFieldGrowsUpToMaxLines() {
+        const field = createTemporaryObject(multiComponent, testCase)
+        const box = findNamed(field, "fieldBox")
+        const submitted = []
+        field.submitted.connect((t) => submitted.push(t))
+        const h0 = box.height
+        field.forceActiveFocus()
+        typeText("a")
+        keyClick(Qt.Key_Return)
+        typeText("b")
+        keyClick(Qt.Key_Return)
+        typeText("c")
+        compare(field.text, "a\nb\nc")
+        compare(submitted.length, 0)
+        // Layouts settle on the next polish.
+        tryVerify(() => box.height > h0, 1000, "grows past two lines: " + box.height)
+        const h3 = box.height
+        for (let i = 0; i < 6; ++i) { keyClick(Qt.Key_Return); typeText("x") }
+        // Limited to four lines; the rest scrolls.
+        tryVerify(() => box.height > h3, 1000)
+        wait(50)
+        const h9 = box.height
+        verify(h9 < h3 * 1.5, h9 + " vs " + h3)
+        keyClick(Qt.Key_Return)
+        typeText("y")
+        wait(50)
+        compare(box.height, h9)
+    }
+
+    Component {
+        id: chipsComponent
+        AppChoiceChips {
+            width: 220
+            options: [
+                { value: "all", label: "All" },
+                { value: "orange", label: "Orange Money" },
+                { value: "mvola", label: "MVola" },
+                { value: "airtel", label: "Airtel Money" },
+            ]
+            currentValue: "mvola"
+        }
+    }
+
+    function test_choiceChipsSelectAndWrap() {
+        const chips = createTemporaryObject(chipsComponent, testCase)
+        const reported = []
+        chips.activated.connect((v) => reported.push(v))
+        const c = [0, 1, 2, 3].map((i) => findNamed(chips, "choiceChip" + i))
+        tryVerify(() => c[1].x > 0)
+        compare(c.map((x) => x.selected), [false, false, true, false])
+        // Same line: 8 px apart; next line: 4 px below.
+        fuzzyCompare(c[1].x, c[0].x + c[0].width + 8, 0.5)
+        const wrapped = c.find((x) => x.y > 0)
+        verify(wrapped !== undefined)
+        fuzzyCompare(wrapped.y, 32 + 4, 0.5)
+        compare(wrapped.x, 0)
+        verify(chips.height >= 2 * 32 + 4)
+
+        mouseClick(c[3])
+        compare(reported, ["airtel"])
+        chips.currentValue = "airtel"
+        compare(c.map((x) => x.selected), [false, false, false, true])
+    }
+
+    // --- paging -------------------------------------------------------------------------
+
+    Component {
+        id: pagesComponent
+        OnePageScroll {
+            width: 400
+            height: 300
+            model: 6
+            delegate: Rectangle {
+                width: ListView.view.width
+                height: ListView.view.height
+                color: index % 2 ? "#dde" : "#edd"
+            }
+        }
+    }
+
+    // Drags from x0 to x1 in `steps` moves `msPerStep` apart (event time).
+    function swipe(item, x0, x1, steps, msPerStep) {
+        const y = item.height / 2
+        mousePress(item, x0, y)
+        for (let i = 1; i <= steps; ++i)
+            mouseMove(item, x0 + (x1 - x0) * i / steps, y, msPerStep)
+        mouseRelease(item, x1, y, Qt.LeftButton, Qt.NoModifier, msPerStep)
+    }
+
+    function test_oneGestureMovesOnePageAtMost_data() {
+        return [
+            { tag: "fast fling across three pages", from: 390, to: -800, steps: 12, ms: 1, expected: 3 },
+            { tag: "fast fling back across pages", from: 10, to: 1200, steps: 12, ms: 1, expected: 1 },
+            { tag: "short fast flick", from: 300, to: 220, steps: 4, ms: 5, expected: 3 },
+            { tag: "slow short drag springs back", from: 300, to: 220, steps: 8, ms: 400, expected: 2 },
+            { tag: "slow drag past half a page", from: 380, to: 100, steps: 14, ms: 200, expected: 3 },
+        ]
+    }
+    function test_oneGestureMovesOnePageAtMost(data) {
+        const view = createTemporaryObject(pagesComponent, testCase)
+        view.jumpTo(2)
+        compare(view.pagePosition, 2)
+        let maxSeen = 2, minSeen = 2
+        view.contentXChanged.connect(() => {
+            maxSeen = Math.max(maxSeen, view.pagePosition)
+            minSeen = Math.min(minSeen, view.pagePosition)
+        })
+        swipe(view, data.from, data.to, data.steps, data.ms)
+        tryVerify(() => !view.gestureActive && Math.abs(view.pagePosition - data.expected) < 1e-6, 3000,
+                  "settled on " + data.expected + ", at " + view.pagePosition)
+        compare(view.settledPage, data.expected)
+        verify(maxSeen <= 3 + 1e-6 && minSeen >= 1 - 1e-6, "never beyond one page: " + minSeen + ".." + maxSeen)
+    }
+
+    function test_pagingStopsAtTheEnds() {
+        const view = createTemporaryObject(pagesComponent, testCase)
+        view.jumpTo(5)
+        swipe(view, 390, 10, 6, 1)
+        tryVerify(() => !view.gestureActive)
+        wait(400)
+        compare(view.pagePosition, 5)
+        view.jumpTo(0)
+        swipe(view, 10, 390, 6, 1)
+        wait(400)
+        compare(view.pagePosition, 0)
+    }
+
+    Component {
+        id: tabViewComponent
+        AppTabBarView {
+            width: 400
+            height: 300
+            tabs: ["One", "Two", "Three", "Four"]
+            Rectangle { color: "#fee" }
+            Rectangle { color: "#efe" }
+            Rectangle { color: "#eef" }
+            Rectangle { color: "#ffe" }
+        }
+    }
+
+    function test_tabViewFollowsSwipesAndTaps() {
+        const view = createTemporaryObject(tabViewComponent, testCase)
+        const pages = findNamed(view, "tabPages")
+        compare(pages.count, 4)
+        compare(view.currentIndex, 0)
+        // The indicator follows the drag, then the tab is selected when the swipe ends.
+        const y = pages.height / 2
+        mousePress(pages, 300, y)
+        for (let i = 1; i <= 10; ++i) mouseMove(pages, 300 - 10 * i, y, 50)
+        verify(view.indicatorPosition > 0.1 && view.indicatorPosition < 0.5, view.indicatorPosition)
+        compare(view.currentIndex, 0)
+        mouseRelease(pages, 200, y, Qt.LeftButton, Qt.NoModifier, 1)
+        compare(view.currentIndex, 1)
+        tryCompare(pages, "pagePosition", 1)
+        tryCompare(view, "indicatorPosition", 1)
+
+        // A tap animates there with swipe tracking suspended until it arrives.
+        mouseClick(findNamed(view, "tab3"))
+        compare(view.currentIndex, 3)
+        verify(!pages.tracking)
+        wait(100)
+        verify(pages.pagePosition > 1 && pages.pagePosition < 3, pages.pagePosition)
+        tryCompare(pages, "pagePosition", 3)
+        tryVerify(() => pages.tracking)
+
+        // Rebuilding the tabs keeps the page.
+        view.tabs = ["Un", "Deux", "Trois", "Quatre"]
+        compare(view.currentIndex, 3)
+        compare(pages.pagePosition, 3)
+        compare(findNamed(view, "tab3").text, "Quatre")
+    }
+
+    // --- empty state --------------------------------------------------------------------
+
+    Component { id: emptyComponent; EmptyState { width: 400; height: 300; glyph: "folder"; title: "Empty folder" } }
+
+    function test_emptyStateShowsMessageOnlyWhenGiven() {
+        const empty = createTemporaryObject(emptyComponent, testCase)
+        const icon = findNamed(empty, "emptyStateIcon")
+        compare(icon.width, 56)
+        compare(icon.color, AppTheme.primary)
+        fuzzyCompare(icon.opacity, 0.7, 1e-6)
+        verify(!findNamed(empty, "emptyStateMessage").visible)
+        empty.message = "Create a folder."
+        verify(findNamed(empty, "emptyStateMessage").visible)
+    }
+}
