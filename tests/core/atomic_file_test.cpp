@@ -9,19 +9,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "support/files.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
-
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
 
 TEST(WriteStringAtomic, CreatesMissingFoldersAndReplacesContent)
 {
@@ -29,7 +21,7 @@ TEST(WriteStringAtomic, CreatesMissingFoldersAndReplacesContent)
     const QString target = dir.filePath(QStringLiteral("a/b/c/settings.json"));
     writeStringAtomic(target, QStringLiteral("first"));
     writeStringAtomic(target, QStringLiteral("é – ✓"));
-    EXPECT_EQ(readAll(target), QStringLiteral("é – ✓").toUtf8());
+    EXPECT_EQ(readTestFile(target), QStringLiteral("é – ✓").toUtf8());
     // The temporary twin was renamed away, not left beside the target.
     EXPECT_FALSE(QFile::exists(target + QStringLiteral(".tmp")));
 }
@@ -44,7 +36,7 @@ TEST(WriteStringAtomic, FailureInReadOnlyFolderKeepsPreviousTarget)
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     EXPECT_THROW(writeStringAtomic(target, QStringLiteral("{\"v\":2}")), AppError);
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(readAll(target), QByteArray("{\"v\":1}"));
+    EXPECT_EQ(readTestFile(target), QByteArray("{\"v\":1}"));
 }
 
 TEST(WriteStringAtomic, FailureOnUnwritableTemporaryKeepsPreviousTarget)
@@ -55,7 +47,7 @@ TEST(WriteStringAtomic, FailureOnUnwritableTemporaryKeepsPreviousTarget)
     writeStringAtomic(target, QStringLiteral("{\"v\":1}"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("data.json.tmp")));
     EXPECT_THROW(writeStringAtomic(target, QStringLiteral("{\"v\":2}")), AppError);
-    EXPECT_EQ(readAll(target), QByteArray("{\"v\":1}"));
+    EXPECT_EQ(readTestFile(target), QByteArray("{\"v\":1}"));
 }
 
 TEST(WriteStringAtomic, TargetAlwaysParsesWhenWriterIsKilled)
@@ -72,7 +64,7 @@ TEST(WriteStringAtomic, TargetAlwaysParsesWhenWriterIsKilled)
         QThread::msleep(QRandomGenerator::global()->bounded(5, 60));
         writer.kill();
         writer.waitForFinished();
-        const auto json = parseJson(readAll(target));
+        const auto json = parseJson(readTestFile(target));
         ASSERT_TRUE(json.has_value()) << "torn target after round " << round;
         EXPECT_TRUE(json->contains("n"));
     }

@@ -11,23 +11,12 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "support/files.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A service whose saves can be made to fail.
 class FlakySettingsService : public SettingsService {
@@ -92,12 +81,12 @@ TEST(SettingsService, RoundTripsWithKeysInFieldOrder)
     s.reseller = true;
     s.appMode = AppMode::reseller;
     service.save(s);
-    EXPECT_EQ(readFile(service.filePath()),
+    EXPECT_EQ(readTestFile(service.filePath()),
               QByteArray(R"({"themeMode":"dark","viewMode":"list","languageCode":"mg","noteSeparator":"—\n—","reseller":true,"appMode":"reseller"})"));
     EXPECT_EQ(service.load(), s);
 
     service.save(s.withNoteSeparator(std::nullopt));
-    EXPECT_EQ(readFile(service.filePath()),
+    EXPECT_EQ(readTestFile(service.filePath()),
               QByteArray(R"({"themeMode":"dark","viewMode":"list","languageCode":"mg","reseller":true,"appMode":"reseller"})"));
 }
 
@@ -108,7 +97,7 @@ TEST(SettingsService, BadFilesLoadTheDefaults)
     EXPECT_EQ(service.load(), SettingsService::defaultSettings());  // missing
     for (const QByteArray bytes : {QByteArray("[1,2]"), QByteArray("{\"themeMode\":"), QByteArray("\xff\xfe\x00"),
                                    QByteArray("\"dark\"")}) {
-        writeFile(service.filePath(), bytes);
+        ASSERT_TRUE(writeTestFile(service.filePath(), bytes));
         EXPECT_EQ(service.load(), SettingsService::defaultSettings()) << bytes.toStdString();
     }
     // A folder where the file should be cannot be read either.
@@ -120,7 +109,7 @@ TEST(SettingsService, BadFilesLoadTheDefaults)
 TEST(SettingsController, DefaultsUntilLoadedThenTheFile)
 {
     Fixture f;
-    writeFile(f.file(), R"({"themeMode":"light","languageCode":"en"})");
+    ASSERT_TRUE(writeTestFile(f.file(), R"({"themeMode":"light","languageCode":"en"})"));
     EXPECT_TRUE(f.controller.isLoading());
     EXPECT_EQ(f.controller.current(), SettingsService::defaultSettings());
     QSignalSpy changed(&f.controller, &SettingsController::changed);
@@ -142,10 +131,10 @@ TEST(SettingsController, SettersSaveThenPublish)
 
     awaitSync(f.controller.setNoteSeparator(QStringLiteral("  ~~\\n~~ ")));
     EXPECT_EQ(f.controller.current().noteSeparator, QStringLiteral("~~\n~~"));
-    EXPECT_TRUE(readFile(f.file()).contains(R"("noteSeparator":"~~\n~~")"));
+    EXPECT_TRUE(readTestFile(f.file()).contains(R"("noteSeparator":"~~\n~~")"));
     awaitSync(f.controller.setNoteSeparator(QStringLiteral("   ")));
     EXPECT_FALSE(f.controller.current().noteSeparator.has_value());
-    EXPECT_FALSE(readFile(f.file()).contains("noteSeparator"));
+    EXPECT_FALSE(readTestFile(f.file()).contains("noteSeparator"));
 
     awaitSync(f.controller.setViewMode(ViewMode::list));
     awaitSync(f.controller.setThemeMode(ThemeMode::dark));
@@ -166,7 +155,7 @@ TEST(SettingsController, SetAppModeWithTheCurrentModeWritesNothing)
 TEST(SettingsController, SignOutClearsFlagAndModeInOneChange)
 {
     Fixture f;
-    writeFile(f.file(), R"({"reseller":true,"appMode":"reseller","themeMode":"dark"})");
+    ASSERT_TRUE(writeTestFile(f.file(), R"({"reseller":true,"appMode":"reseller","themeMode":"dark"})"));
     f.controller.ensureLoaded();
     awaitSync(f.controller.signOutReseller());
     EXPECT_EQ(f.service->saves, 1);
@@ -180,13 +169,13 @@ TEST(SettingsController, FailedSaveKeepsPreviousStateAndReachesCaller)
     Fixture f;
     f.controller.ensureLoaded();
     awaitSync(f.controller.setThemeMode(ThemeMode::light));
-    const QByteArray before = readFile(f.file());
+    const QByteArray before = readTestFile(f.file());
     f.service->failSaves = true;
     QSignalSpy changed(&f.controller, &SettingsController::changed);
     EXPECT_THROW(awaitSync(f.controller.setThemeMode(ThemeMode::dark)), AppError);
     EXPECT_EQ(f.controller.current().themeMode, ThemeMode::light);
     EXPECT_EQ(changed.count(), 0);
-    EXPECT_EQ(readFile(f.file()), before);
+    EXPECT_EQ(readTestFile(f.file()), before);
 
     // The screen-facing variant reports the same failure as a signal.
     QSignalSpy failed(&f.controller, &SettingsController::failed);
@@ -198,11 +187,11 @@ TEST(SettingsController, FailedSaveKeepsPreviousStateAndReachesCaller)
 TEST(SettingsController, DamagedFileIsRewrittenByTheNextChange)
 {
     Fixture f;
-    writeFile(f.file(), "not json at all");
+    ASSERT_TRUE(writeTestFile(f.file(), "not json at all"));
     f.controller.ensureLoaded();
     EXPECT_EQ(f.controller.current(), SettingsService::defaultSettings());
     awaitSync(f.controller.setViewMode(ViewMode::list));
-    const auto json = parseJson(readFile(f.file()));
+    const auto json = parseJson(readTestFile(f.file()));
     ASSERT_TRUE(json && json->is_object());
     EXPECT_EQ((*json)["viewMode"], "list");
 }

@@ -10,17 +10,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "support/files.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // A platform that refuses access and where no folder passes the usability check.
 class RefusingPermissions : public StoragePermissionService {
@@ -58,9 +52,7 @@ TEST(WorkspaceService, SaveCreatesSupportFolderAndLoadReturnsThePathAsStored)
     Fixture f;
     const auto saved = awaitSync(f.service->saveRoot(f.workspace));
     ASSERT_EQ(saved, f.workspace);
-    QFile config(f.service->configPath());
-    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
-    EXPECT_EQ(config.readAll(), QByteArray("{\"rootPath\":\"") + f.workspace.toUtf8() + "\"}");
+    EXPECT_EQ(readTestFile(f.service->configPath()), QByteArray("{\"rootPath\":\"") + f.workspace.toUtf8() + "\"}");
     EXPECT_EQ(awaitSync(f.service->loadRoot()), f.workspace);
 }
 
@@ -80,7 +72,7 @@ TEST(WorkspaceService, UnusableConfigurationsGiveNoWorkspace)
     };
     QDir(gone).removeRecursively();
     for (const auto &bytes : cases) {
-        writeFile(f.service->configPath(), bytes);
+        ASSERT_TRUE(writeTestFile(f.service->configPath(), bytes));
         EXPECT_EQ(awaitSync(f.service->loadRoot()), std::nullopt) << bytes.toStdString();
     }
 }
