@@ -54,7 +54,7 @@ Rectangle {
                         Label {
                             Layout.alignment: Qt.AlignHCenter
                             Layout.maximumWidth: slot.width - 4
-                            text: Destinations.label(slot.index)
+                            text: Destinations.label(slot.index, App.strings)
                             font.pixelSize: 11
                             maximumLineCount: 1
                             elide: Text.ElideRight

@@ -1,13 +1,13 @@
 pragma Singleton
 import QtQuick
-import Tolvane
 
-// The frame's five destinations, in order.
+// The frame's five destinations, in order. (No module import here: singletons that import
+// their own module form an import cycle.)
 QtObject {
     readonly property var icons: ["home", "star", "assistant", "bin", "menu"]
-    function label(index) {
-        const s = App.strings
-        return [s.home, s.favorites, "Zelmi", s.trash, s.menu][index]
+    // `strings` is the current string table (App.strings).
+    function label(index, strings) {
+        return [strings.home, strings.favorites, "Zelmi", strings.trash, strings.menu][index]
     }
     function icon(index, filled) { return icons[index] + (filled ? "_filled" : "") }
 }

@@ -56,9 +56,10 @@ Rectangle {
                         }
                     }
                     Label {
+                        objectName: "railLabel" + item.index
                         Layout.alignment: Qt.AlignHCenter
                         Layout.maximumWidth: 90
-                        text: Destinations.label(item.index)
+                        text: Destinations.label(item.index, App.strings)
                         elide: Text.ElideRight
                         font.pixelSize: 12
                         font.weight: item.isSelected ? Font.DemiBold : Font.Medium

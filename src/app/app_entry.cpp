@@ -27,7 +27,7 @@ extern "C" int tolvaneAppMain(QQuickView *view, int argc, const char *const *arg
     view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->setTitle(container->title());
-    view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tolvane/app/Main.qml")));
+    view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tolvane/app/ClipboardApp.qml")));
     if (view->status() != QQuickView::Ready) {
         for (const auto &error : view->errors())
             qWarning().noquote() << error.toString();

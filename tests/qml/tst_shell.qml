@@ -96,7 +96,7 @@ TestCase {
         for (const code of ["en", "mg", "fr"]) {
             App.settings.changeLanguage(code)
             tryCompare(App.settings, "languageCode", code)
-            compare(Destinations.label(0), expected[code])
+            compare(findNamed(shell, "railLabel0").text, expected[code])
             compare(App.strings.trash, { "fr": "Corbeille", "en": "Trash", "mg": "Fako" }[code])
         }
     }
