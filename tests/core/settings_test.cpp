@@ -60,6 +60,9 @@ TEST(AppSettings, ReadsEachKeyLeniently)
         {R"({"reseller":true})", d.withReseller(true)},
         {R"({"noteSeparator":"  ---\\n***  "})", d.withNoteSeparator(QStringLiteral("---\n***"))},
         {R"({"noteSeparator":"   "})", d},
+        // What was stored after normalising comes back unchanged, line breaks included.
+        {R"({"noteSeparator":"\n---\n"})", d.withNoteSeparator(QStringLiteral("\n---\n"))},
+        {R"({"noteSeparator":"\n\n"})", d.withNoteSeparator(QStringLiteral("\n\n"))},
         {R"({"noteSeparator":false})", d},
     };
     for (const auto &c : cases) {

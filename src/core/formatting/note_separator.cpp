@@ -13,4 +13,11 @@ std::optional<QString> normalize(const std::optional<QString> &separator)
     return text;
 }
 
+std::optional<QString> fromStored(const QString &stored)
+{
+    if (stored.contains(u'\n'))
+        return stored;
+    return normalize(stored);
+}
+
 } // namespace NoteSeparator

@@ -16,7 +16,8 @@ public:
     AsyncMutex &operator=(const AsyncMutex &) = delete;
 
     // `action` is a callable returning QCoro::Task<T>; it is taken by value so that it
-    // outlives the wait in the queue.
+    // outlives the wait in the queue. Name a capturing lambda before `co_await run(...)`:
+    // GCC 12 destroys lambda temporaries of a co_await expression twice.
     template <typename Action>
     auto run(Action action) -> decltype(action())
     {

@@ -34,9 +34,11 @@ void syncToDisk(QFile &file)
 void replaceFile(const QString &from, const QString &to)
 {
 #ifdef _WIN32
-    const auto src = reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16());
-    const auto dst = reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16());
-    if (!MoveFileExW(src, dst, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    // Kept in variables: utf16() of a temporary would dangle.
+    const QString src = QDir::toNativeSeparators(from);
+    const QString dst = QDir::toNativeSeparators(to);
+    if (!MoveFileExW(reinterpret_cast<const wchar_t *>(src.utf16()), reinterpret_cast<const wchar_t *>(dst.utf16()),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         throw AppError(QStringLiteral("Cannot replace %1 (error %2)").arg(to).arg(GetLastError()));
 #else
     // rename(2) replaces the target atomically; QFile::rename refuses an existing target.

@@ -43,7 +43,7 @@ AppSettings AppSettings::fromJson(const OrderedJson &object, const QString &fall
 
     const auto sep = object.find("noteSeparator");
     if (sep != object.end() && sep->is_string())
-        s.noteSeparator = NoteSeparator::normalize(fromJsonString(*sep));
+        s.noteSeparator = NoteSeparator::fromStored(fromJsonString(*sep));
 
     const auto reseller = object.find("reseller");
     s.reseller = reseller != object.end() && reseller->is_boolean() && reseller->get<bool>();

@@ -1,0 +1,197 @@
+#include "features/library/data/metadata_store.h"
+
+#include "core/formatting/note_separator.h"
+#include "core/services/atomic_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// Keys use "/" whatever the platform, so "\\" counts as a separator too.
+QString normalizedPath(QString path)
+{
+    return QDir::cleanPath(path.replace(u'\\', u'/'));
+}
+
+} // namespace
+
+const EntryMeta *MetadataMap::find(const QString &key) const
+{
+    const auto it = _values.constFind(key);
+    return it == _values.constEnd() ? nullptr : &it.value();
+}
+
+EntryMeta MetadataMap::value(const QString &key) const
+{
+    const EntryMeta *meta = find(key);
+    return meta ? *meta : EntryMeta{};
+}
+
+void MetadataMap::insert(const QString &key, EntryMeta meta)
+{
+    if (!_values.contains(key))
+        _keys.append(key);
+    _values.insert(key, std::move(meta));
+}
+
+std::optional<EntryMeta> MetadataMap::take(const QString &key)
+{
+    const auto it = _values.find(key);
+    if (it == _values.end())
+        return std::nullopt;
+    EntryMeta meta = std::move(it.value());
+    _values.erase(it);
+    _keys.removeOne(key);
+    return meta;
+}
+
+OrderedJson MetadataMap::toJson(bool skipEmpty) const
+{
+    OrderedJson json = OrderedJson::object();
+    for (const QString &key : _keys) {
+        const EntryMeta &meta = _values.value(key);
+        if (skipEmpty && meta.isEmpty())
+            continue;
+        json[toJsonString(key)] = meta.toJson();
+    }
+    return json;
+}
+
+MetadataStore::MetadataStore(QString root) : _root(std::move(root)) {}
+
+QString MetadataStore::filePath() const
+{
+    return QDir(_root).filePath(QStringLiteral(".clipboard/metadata.json"));
+}
+
+QString MetadataStore::corruptCopyPath() const
+{
+    return filePath() + QStringLiteral(".corrupt");
+}
+
+MetadataMap MetadataStore::readMap(const QString &file, bool *damaged)
+{
+    if (damaged)
+        *damaged = false;
+    if (!QFileInfo::exists(file))
+        return MetadataMap();
+    try {
+        const auto json = readJsonFile(file);
+        if (json && json->is_object()) {
+            MetadataMap map;
+            bool readable = true;
+            for (const auto &[key, value] : json->items()) {
+                if (!value.is_object())
+                    continue;
+                auto meta = EntryMeta::fromJson(value);
+                if (!meta) {
+                    readable = false;
+                    break;
+                }
+                map.insert(QString::fromStdString(key), std::move(*meta));
+            }
+            if (readable)
+                return map;
+        }
+    } catch (...) {
+    }
+    if (damaged)
+        *damaged = true;
+    return MetadataMap();
+}
+
+QCoro::Task<MetadataMap> MetadataStore::load() const
+{
+    co_return readMap(filePath());
+}
+
+QCoro::Task<EntryMeta> MetadataStore::get(QString path) const
+{
+    const MetadataMap map = co_await load();
+    co_return map.value(relKey(path));
+}
+
+QString MetadataStore::relKeyFor(const QString &workspaceRoot, const QString &path)
+{
+    const QString root = normalizedPath(workspaceRoot);
+    const QString target = normalizedPath(path);
+    if (target == root)
+        return QStringLiteral(".");
+    if (target.startsWith(root + u'/'))
+        return target.mid(root.size() + 1);
+    if (root.endsWith(u'/') && target.startsWith(root))
+        return target.mid(root.size());
+    return QDir(root).relativeFilePath(target);
+}
+
+void MetadataStore::_mutateNow(const std::function<void(MetadataMap &)> &change)
+{
+    bool damaged = false;
+    MetadataMap map = readMap(filePath(), &damaged);
+    const QString before = dumpJson(map.toJson(false));
+    change(map);
+    if (dumpJson(map.toJson(false)) == before)
+        return;
+    // An unreadable file still holds the user's tags: keep its first copy before replacing it.
+    if (damaged && !QFileInfo::exists(corruptCopyPath()))
+        QFile::copy(filePath(), corruptCopyPath());
+    writeStringAtomic(filePath(), dumpJson(map.toJson(true)));
+}
+
+QCoro::Task<void> MetadataStore::_mutate(std::function<void(MetadataMap &)> change)
+{
+    auto self = shared_from_this();
+    // Lambdas are named first: GCC 12 destroys a temporary of a co_await expression twice.
+    auto action = [self, change]() -> QCoro::Task<void> {
+        self->_mutateNow(change);
+        co_return;
+    };
+    co_await _mutex.run(std::move(action));
+}
+
+QCoro::Task<void> MetadataStore::setFavorite(QString path, bool favorite)
+{
+    const QString key = relKey(path);
+    std::function<void(MetadataMap &)> change = [key, favorite](MetadataMap &map) {
+        map.insert(key, map.value(key).copyWith(favorite));
+    };
+    co_await _mutate(std::move(change));
+}
+
+QCoro::Task<void> MetadataStore::setTags(QString path, QStringList tags)
+{
+    const QString key = relKey(path);
+    std::function<void(MetadataMap &)> change = [key, tags](MetadataMap &map) {
+        map.insert(key, map.value(key).copyWith(std::nullopt, tags));
+    };
+    co_await _mutate(std::move(change));
+}
+
+QCoro::Task<void> MetadataStore::setNoteSeparator(QString path, std::optional<QString> separator)
+{
+    const QString key = relKey(path);
+    const auto normalized = NoteSeparator::normalize(separator);
+    std::function<void(MetadataMap &)> change = [key, normalized](MetadataMap &map) {
+        map.insert(key, map.value(key).copyWith(std::nullopt, std::nullopt, normalized, !normalized));
+    };
+    co_await _mutate(std::move(change));
+}
+
+QCoro::Task<void> MetadataStore::move(QString from, QString to)
+{
+    const QString oldKey = relKey(from);
+    const QString newKey = relKey(to);
+    std::function<void(MetadataMap &)> change = [oldKey, newKey](MetadataMap &map) {
+        const QString prefix = oldKey + u'/';
+        const QStringList keys = map.keys();
+        for (const QString &key : keys) {
+            if (key != oldKey && !key.startsWith(prefix))
+                continue;
+            if (auto meta = map.take(key))
+                map.insert(newKey + key.mid(oldKey.size()), std::move(*meta));
+        }
+    };
+    co_await _mutate(std::move(change));
+}

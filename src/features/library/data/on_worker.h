@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+// What a worker gave back: its value, or its own exception (QtConcurrent would wrap anything
+// but a QException in QUnhandledException).
+template <typename T>
+struct WorkerOutcome {
+    std::optional<T> value;
+    std::exception_ptr error;
+    T take()
+    {
+        if (error)
+            std::rethrow_exception(error);
+        return std::move(*value);
+    }
+};
+
+template <>
+struct WorkerOutcome<void> {
+    std::exception_ptr error;
+    void take()
+    {
+        if (error)
+            std::rethrow_exception(error);
+    }
+};
+
+// Runs `work` (plain values only) on a pool thread; await the future with QCoro, then take().
+// A plain function on purpose: GCC 12 destroys a lambda argument of a coroutine twice.
+template <typename Work>
+auto onWorker(Work work) -> QFuture<WorkerOutcome<std::invoke_result_t<Work>>>
+{
+    using T = std::invoke_result_t<Work>;
+    return QtConcurrent::run([work = std::move(work)]() mutable {
+        WorkerOutcome<T> outcome;
+        try {
+            if constexpr (std::is_void_v<T>)
+                work();
+            else
+                outcome.value.emplace(work());
+        } catch (...) {
+            outcome.error = std::current_exception();
+        }
+        return outcome;
+    });
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/services/async_mutex.h"
+#include "features/library/domain/trash_entry.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// The trash index ".clipboard/trash.json" and the folder ".clipboard/trash". Hold it in a
+// shared_ptr: an operation keeps its store alive until it ends.
+class TrashStore : public std::enable_shared_from_this<TrashStore> {
+public:
+    explicit TrashStore(QString root);
+
+    const QString &root() const { return _root; }
+    QString trashDir() const;
+    QString indexPath() const;
+    // The first copy of a damaged index; never overwritten.
+    QString corruptCopyPath() const;
+
+    // Newest first; a missing or damaged index gives an empty list.
+    QCoro::Task<QList<TrashEntry>> list() const;
+    QCoro::Task<std::optional<TrashEntry>> find(QString id) const;
+    QCoro::Task<void> add(TrashEntry entry);
+    // Drops every entry with that id.
+    QCoro::Task<void> remove(QString id);
+
+    // Where the item lives, always inside trashDir() whatever the index says.
+    QString resolve(const TrashEntry &entry) const;
+    // The id with everything but A-Z, a-z, 0-9 and "-" removed.
+    static QString cleanId(const QString &id);
+
+    // Blocking read in file order; copies a damaged index to corruptCopyPath() once.
+    QList<TrashEntry> readIndex() const;
+
+private:
+    void _writeIndex(const QList<TrashEntry> &entries) const;
+
+    QString _root;
+    AsyncMutex _mutex;
+};

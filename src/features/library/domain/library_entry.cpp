@@ -1,0 +1,177 @@
+#include "features/library/domain/library_entry.h"
+
+#include "features/library/domain/table_document.h"
+
+#include <QSet>
+
+namespace {
+
+const QSet<QString> &imageExtensions()
+{
+    static const QSet<QString> set{".jpg", ".jpeg", ".png", ".webp", ".gif", ".bmp", ".heic",
+                                   ".heif", ".svg", ".tiff", ".tif", ".avif", ".ico"};
+    return set;
+}
+
+const QSet<QString> &videoExtensions()
+{
+    static const QSet<QString> set{".mp4", ".mov", ".webm", ".avi", ".mkv", ".m4v"};
+    return set;
+}
+
+const QSet<QString> &noteExtensions()
+{
+    static const QSet<QString> set{".md", ".markdown", ".txt"};
+    return set;
+}
+
+const QSet<QString> &thumbnailExtensions()
+{
+    static const QSet<QString> set{".jpg", ".jpeg", ".png", ".webp", ".gif", ".bmp"};
+    return set;
+}
+
+bool isReservedDeviceName(const QString &upper)
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> s{"CON", "PRN", "AUX", "NUL"};
+        for (int i = 1; i <= 9; ++i) {
+            s.insert(QStringLiteral("COM%1").arg(i));
+            s.insert(QStringLiteral("LPT%1").arg(i));
+        }
+        return s;
+    }();
+    return names.contains(upper);
+}
+
+QString removeTrailingDotsAndSpaces(QString text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1] == u'.' || text[end - 1] == u' '))
+        --end;
+    text.truncate(end);
+    return text;
+}
+
+QString lowerExtension(const QString &path) { return fileExtension(path).toLower(); }
+
+} // namespace
+
+QString LibraryEntry::displayName() const
+{
+    if (kind == EntryKind::note || kind == EntryKind::table)
+        return fileBaseName(name);
+    return name;
+}
+
+LibraryEntry LibraryEntry::copyWith(std::optional<bool> favorite,
+                                    std::optional<QStringList> tags) const
+{
+    LibraryEntry copy = *this;
+    if (favorite)
+        copy.favorite = *favorite;
+    if (tags)
+        copy.tags = std::move(*tags);
+    return copy;
+}
+
+QString lastPathComponent(const QString &path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return cut < 0 ? path : path.mid(cut + 1);
+}
+
+QString fileExtension(const QString &path)
+{
+    const QString name = lastPathComponent(path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+QString fileBaseName(const QString &path)
+{
+    const QString name = lastPathComponent(path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? name : name.left(dot);
+}
+
+EntryKind kindForFile(const QString &path)
+{
+    return kindForExtension(lowerExtension(path));
+}
+
+EntryKind kindForExtension(const QString &ext)
+{
+    if (imageExtensions().contains(ext))
+        return EntryKind::image;
+    if (videoExtensions().contains(ext))
+        return EntryKind::video;
+    if (noteExtensions().contains(ext))
+        return EntryKind::note;
+    return EntryKind::other;
+}
+
+EntryKind kindForFilePathNow(const QString &path)
+{
+    if (lowerExtension(path) != QLatin1String(".json"))
+        return kindForFile(path);
+    return TableDocument::readNow(path) ? EntryKind::table : EntryKind::other;
+}
+
+QCoro::Task<EntryKind> kindForFilePath(QString path)
+{
+    if (lowerExtension(path) != QLatin1String(".json"))
+        co_return kindForFile(path);
+    co_return co_await isCompatibleTableJson(path) ? EntryKind::table : EntryKind::other;
+}
+
+bool isCleanableDocument(const QString &path)
+{
+    return lowerExtension(path) == QLatin1String(".pdf");
+}
+
+bool canRenderThumbnail(const QString &path)
+{
+    return thumbnailExtensions().contains(lowerExtension(path));
+}
+
+QCoro::Task<bool> isAcceptedImportFile(QString)
+{
+    co_return true;
+}
+
+QString sanitizeFileName(const QString &name)
+{
+    static const QString untitled = QStringLiteral("Sans titre");
+    QString text = name;
+    for (QChar &c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || u == u'\\' || u == u'/' || u == u':' || u == u'*'
+            || u == u'?' || u == u'"' || u == u'<' || u == u'>' || u == u'|')
+            c = u'_';
+    }
+    text = text.trimmed();
+    qsizetype dots = 0;
+    while (dots < text.size() && text[dots] == u'.')
+        ++dots;
+    if (dots > 0)
+        text.replace(0, dots, QStringLiteral("_"));
+    text = removeTrailingDotsAndSpaces(text);
+    if (text.isEmpty())
+        return untitled;
+
+    const qsizetype firstDot = text.indexOf(u'.');
+    const QString stem = (firstDot < 0 ? text : text.left(firstDot)).trimmed().toUpper();
+    if (isReservedDeviceName(stem))
+        text.prepend(u'_');
+
+    constexpr qsizetype maxUnits = 120;
+    if (text.size() > maxUnits) {
+        const bool splitsPair = text[maxUnits - 1].isHighSurrogate();
+        text.truncate(splitsPair ? maxUnits - 1 : maxUnits);
+        text = removeTrailingDotsAndSpaces(text);
+        if (text.isEmpty())
+            return untitled;
+    }
+    return text;
+}

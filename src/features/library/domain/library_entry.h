@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHashFunctions>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Declaration order matters: it is the order of the kind filters.
+enum class EntryKind { folder, note, image, video, table, other };
+
+// One visible file or folder of the workspace. Identity is the path alone.
+struct LibraryEntry {
+    QString path;
+    QString name;
+    EntryKind kind = EntryKind::other;
+    qint64 size = 0;
+    QDateTime modified;
+    bool favorite = false;
+    QStringList tags;
+
+    // Notes and tables hide their extension; every other kind keeps it.
+    QString displayName() const;
+
+    LibraryEntry copyWith(std::optional<bool> favorite = std::nullopt,
+                          std::optional<QStringList> tags = std::nullopt) const;
+
+    bool operator==(const LibraryEntry &other) const { return path == other.path; }
+};
+
+inline size_t qHash(const LibraryEntry &entry, size_t seed = 0) noexcept
+{
+    return qHash(entry.path, seed);
+}
+
+// The extension of the last path component, from its last ".", dot included; may be empty.
+QString fileExtension(const QString &path);
+// The last path component without fileExtension().
+QString fileBaseName(const QString &path);
+// The last path component, "/" and "\" both counting as separators.
+QString lastPathComponent(const QString &path);
+
+// `lowerExtension` as fileExtension() gives it, in lower case; ".json" gives `other`.
+EntryKind kindForExtension(const QString &lowerExtension);
+// From the extension alone; ".json" gives `other` because only the content can say `table`.
+EntryKind kindForFile(const QString &path);
+// Like kindForFile, but a ".json" file is read and is a `table` when it is a table document.
+QCoro::Task<EntryKind> kindForFilePath(QString path);
+// Blocking form of kindForFilePath, for workers.
+EntryKind kindForFilePathNow(const QString &path);
+
+bool isCleanableDocument(const QString &path);
+bool canRenderThumbnail(const QString &path);
+// The single hook for an import filter; today every file is accepted.
+QCoro::Task<bool> isAcceptedImportFile(QString path);
+
+// A name that every supported file system accepts, at most 120 UTF-16 units, never empty.
+QString sanitizeFileName(const QString &name);
