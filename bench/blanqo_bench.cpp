@@ -14,6 +14,7 @@
 #include "features/cleaner/data/formats/jpeg_handler.h"
 #include "features/cleaner/data/formats/jpeg_rotation.h"
 #include "features/cleaner/data/formats/jpeg_segments.h"
+#include "features/cleaner/data/signature_scanner.h"
 
 namespace fs = std::filesystem;
 using namespace blanqo;
@@ -77,13 +78,25 @@ void BM_ProcessInMemory(benchmark::State &state)
     const Bytes bytes = readFileBytes(photo());
     const JpegHandler handler;
     for (auto _ : state) {
-        Bytes out;
-        out.reserve(bytes.size());
+        ByteSink out;
         benchmark::DoNotOptimize(handler.process(bytes, CleanOptions::inspection(), &out));
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 BENCHMARK(BM_ProcessInMemory)->Unit(benchmark::kMillisecond);
+
+// The two passes over every byte besides the file system's: the marker search that splits the
+// segments and the raw signature search of the verification.
+void BM_ScanPasses(benchmark::State &state)
+{
+    const Bytes bytes = readFileBytes(photo());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(splitJpegSegments(bytes));
+        benchmark::DoNotOptimize(SignatureScanner::scan(bytes));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_ScanPasses)->Unit(benchmark::kMillisecond);
 
 void BM_Rotate90(benchmark::State &state)
 {

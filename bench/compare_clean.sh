@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Side-by-side run on N photos of 4032 x 3024 with full metadata (default 100):
-#   cp, exiftool -all=, blanqo clean (with verification), and for one photo with orientation 6
+# Side-by-side run on N photos of 4032 x 3024 with full metadata (default 100), RUNS rounds
+# (default 5) of cp, exiftool -all= and blanqo clean (with verification) taken in turn, medians
+# reported; then for one photo with orientation 6
 #   jpegtran -rotate 90 -perfect -optimize -copy none against blanqo's lossless rotation,
 #   plus the peak memory of one blanqo clean.
-# Usage: bench/compare_clean.sh BLANQO_BINARY [N]
+# Usage: bench/compare_clean.sh BLANQO_BINARY [N] [RUNS]
 set -euo pipefail
 
 blanqo="$(realpath "${1:?usage: compare_clean.sh BLANQO_BINARY [N]}")"
 count="${2:-100}"
+runs="${3:-5}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -28,15 +30,26 @@ bytes=$(du -cb "$work"/src/*.jpg | tail -1 | cut -f1)
 echo "input: $count files, $((bytes / 1048576)) MiB"
 sync
 
-t0=$(now); cp "$work"/src/*.jpg "$work/cp/"; t1=$(now)
-cp_time=$(elapsed "$t0" "$t1")
+median() { tr ' ' '\n' | grep . | sort -n | awk '{a[NR]=$1} END {print (NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2)}'; }
+# Each tool writes into an empty folder; emptying it is not timed.
+timed() {
+  local out="$1"; shift
+  rm -rf "$out"; mkdir -p "$out"; sync
+  local t0 t1
+  t0=$(now); "$@" >/dev/null; t1=$(now)
+  elapsed "$t0" "$t1"
+}
+cp_all="" exif_all="" blanqo_all=""
+for _ in $(seq "$runs"); do
+  cp_all+="$(timed "$work/cp" cp "$work"/src/*.jpg "$work/cp/") "
+  exif_all+="$(timed "$work/exiftool" exiftool -q -all= -o "$work/exiftool/" "$work"/src/*.jpg) "
+  blanqo_all+="$(timed "$work/blanqo" "$blanqo" clean "$work"/src/*.jpg --out "$work/blanqo") "
+done
+cp_time=$(echo "$cp_all" | median)
+exif_time=$(echo "$exif_all" | median)
+blanqo_time=$(echo "$blanqo_all" | median)
 
-t0=$(now); exiftool -q -all= -o "$work/exiftool/" "$work"/src/*.jpg; t1=$(now)
-exif_time=$(elapsed "$t0" "$t1")
-
-t0=$(now); "$blanqo" clean "$work"/src/*.jpg --out "$work/blanqo" >/dev/null; t1=$(now)
-blanqo_time=$(elapsed "$t0" "$t1")
-
+echo "medians of $runs runs (all runs: cp $cp_all| exiftool $exif_all| blanqo $blanqo_all)"
 printf '%-28s %8.3f s\n' "cp" "$cp_time" "exiftool -all=" "$exif_time" "blanqo clean (verified)" "$blanqo_time"
 printf 'blanqo / cp        = %.2f\n' "$(echo "$blanqo_time / $cp_time" | bc -l)"
 printf 'blanqo / exiftool  = %.2f\n' "$(echo "$blanqo_time / $exif_time" | bc -l)"
@@ -50,7 +63,6 @@ printf 'peak RSS of one clean: %d KiB for a %d KiB file (%.2fx)\n' "$rss_kb" "$(
 # Lossless rotation: the same photo with orientation 6.
 cp "$work/base.jpg" "$work/rot.jpg"
 exiftool -q -overwrite_original -Orientation#=6 "$work/rot.jpg"
-runs=5
 t0=$(now)
 for _ in $(seq $runs); do jpegtran -rotate 90 -perfect -optimize -copy none -outfile "$work/jt.jpg" "$work/rot.jpg"; done
 t1=$(now)

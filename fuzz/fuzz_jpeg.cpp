@@ -16,18 +16,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const JpegHandler handler;
     const ByteView bytes(data, size);
     for (const CleanOptions options : {CleanOptions::cleaning(), CleanOptions::inspection()}) {
-        Bytes out;
+        ByteSink sink;
         HandlerResult cleaned;
         try {
-            cleaned = handler.process(bytes, options, &out);
+            cleaned = handler.process(bytes, options, &sink);
         } catch (const FormatError &) {
             return 0;
         }
+        const Bytes out = sink.toBytes();
+        if (out.size() != sink.size()) std::abort();
         if (handler.process(bytes, options, nullptr).findings != cleaned.findings) std::abort();
         if (out.size() <= 2) continue;
         try {
             splitJpegSegments(out);
-            Bytes again;
+            ByteSink again;
             handler.process(out, options, &again);
         } catch (const FormatError &) {
             std::abort();

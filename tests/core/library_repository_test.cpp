@@ -2,6 +2,7 @@
 #include "features/library/data/library_repository.h"
 
 #include "support/await.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -21,19 +22,7 @@ const QByteArray tableJson =
     R"({"type":"tolvane.table","version":1,"columns":[{"id":"a","title":"A"}],"rows":[]})";
 const QByteArray otherJson = R"({"type":"tolvane.tablX","version":1,"columns":[{"id":"a","title":"A"}],"rows":[]})";
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 class RecordingStorage : public StoragePermissionService {
 public:
@@ -57,7 +46,7 @@ struct Fixture {
     }
     QString at(const QString &rel) const { return QDir(root).filePath(rel); }
     QString outside(const QString &rel) const { return QDir(dir.path()).filePath(rel); }
-    void file(const QString &rel, const QByteArray &bytes = "x") const { writeAll(at(rel), bytes); }
+    void file(const QString &rel, const QByteArray &bytes = "x") const { ASSERT_TRUE(writeTestFile(at(rel), bytes)); }
     void folder(const QString &rel) const { QDir().mkpath(at(rel)); }
 };
 
@@ -188,7 +177,7 @@ TEST(LibraryRepositoryListing, JsonKindIsCachedWhileTimeAndSizeStay)
     EXPECT_EQ(f.repo->kindCacheStats().hits, 1);
 
     // Same size, same time: the cache is trusted, as the file system gives no other sign.
-    writeAll(path, tableJson);
+    ASSERT_TRUE(writeTestFile(path, tableJson));
     ASSERT_EQ(tableJson.size(), otherJson.size());
     setTime(time);
     EXPECT_TRUE(awaitSync(f.repo->listEntries(f.root)).isEmpty());
@@ -216,13 +205,13 @@ TEST(LibraryRepositoryNames, CreatedNotesAndTablesGetSanitisedUniqueNames)
     for (const auto &c : notes) {
         const QString path = awaitSync(f.repo->createNote(f.root, QStringLiteral("é ✓"), c.title));
         EXPECT_EQ(path, f.at(QString::fromUtf8(c.expected)));
-        EXPECT_EQ(readAll(path), QStringLiteral("é ✓").toUtf8());
+        EXPECT_EQ(readTestFile(path), QStringLiteral("é ✓").toUtf8());
     }
     TableDocument doc;
     doc.columns = {{QStringLiteral("c"), QStringLiteral("C")}};
     const QString table = awaitSync(f.repo->createTable(f.root, QString(), doc));
     EXPECT_EQ(table, f.at(QStringLiteral("Tableau.json")));
-    EXPECT_EQ(readAll(table), doc.toPrettyJson().toUtf8());
+    EXPECT_EQ(readTestFile(table), doc.toPrettyJson().toUtf8());
     EXPECT_EQ(awaitSync(f.repo->listEntries(f.root)).size(), 8);
 }
 
@@ -232,7 +221,7 @@ TEST(LibraryRepositoryNames, ClaimTriesUpTo2000NamesThenFails)
     const QString desired = f.at(QStringLiteral("sub/name.ext"));
     EXPECT_EQ(LibraryRepository::_claimFile(desired), desired);
     EXPECT_EQ(LibraryRepository::_claimFile(desired), f.at(QStringLiteral("sub/name (1).ext")));
-    EXPECT_EQ(readAll(desired), QByteArray());  // the reservation is an empty file
+    EXPECT_EQ(readTestFile(desired), QByteArray());  // the reservation is an empty file
     for (int n = 2; n < 2000; ++n)
         f.file(QStringLiteral("sub/name (%1).ext").arg(n), "");
     try {
@@ -281,8 +270,8 @@ TEST(LibraryRepositoryNames, ConcurrentCreatorsInOneFolderGetDistinctNames)
     const QString pa = awaitSync(std::move(a));
     const QString pb = awaitSync(std::move(b));
     EXPECT_NE(pa, pb);
-    EXPECT_EQ(readAll(pa), "A");
-    EXPECT_EQ(readAll(pb), "B");
+    EXPECT_EQ(readTestFile(pa), "A");
+    EXPECT_EQ(readTestFile(pb), "B");
 }
 
 TEST(LibraryRepositoryNames, UniquePathAndDropClaim)
@@ -343,7 +332,7 @@ TEST(LibraryRepositoryOperations, CreateFolderRenameAndMove)
     awaitSync(f.repo->setFavorite(f.at(QStringLiteral("mer.JPG")), true));
     const QString moved = awaitSync(f.repo->move(f.at(QStringLiteral("mer.JPG")), f.at(QStringLiteral("Clients.old"))));
     EXPECT_EQ(moved, f.at(QStringLiteral("Clients.old/mer (1).JPG")));
-    EXPECT_EQ(readAll(moved), "jpg");
+    EXPECT_EQ(readTestFile(moved), "jpg");
     EXPECT_TRUE(awaitSync(f.repo->getMeta(moved)).favorite);
     f.folder(QStringLiteral("Clients.old/sub"));
     for (const char *dest : {"Clients.old", "Clients.old/sub"})
@@ -363,7 +352,7 @@ TEST(LibraryRepositoryOperations, DuplicateFilesAndFolders)
     f.file(QStringLiteral("Idea.md"), "idea");
     EXPECT_EQ(awaitSync(f.repo->duplicate(f.at(QStringLiteral("Idea.md")))), f.at(QStringLiteral("Idea (copie).md")));
     EXPECT_EQ(awaitSync(f.repo->duplicate(f.at(QStringLiteral("Idea.md")))), f.at(QStringLiteral("Idea (copie) (1).md")));
-    EXPECT_EQ(readAll(f.at(QStringLiteral("Idea (copie) (1).md"))), "idea");
+    EXPECT_EQ(readTestFile(f.at(QStringLiteral("Idea (copie) (1).md"))), "idea");
 
     f.folder(QStringLiteral("empty"));
     EXPECT_EQ(awaitSync(f.repo->duplicate(f.at(QStringLiteral("empty")))), f.at(QStringLiteral("empty (copie)")));
@@ -375,7 +364,7 @@ TEST(LibraryRepositoryOperations, DuplicateFilesAndFolders)
     awaitSync(f.repo->setFavorite(f.at(QStringLiteral("d/a.txt")), true));
     const QString copy = awaitSync(f.repo->duplicate(f.at(QStringLiteral("d"))));
     EXPECT_EQ(tree(copy), (QStringList{".attachments", ".attachments/p.jpg", "a.md"}));
-    EXPECT_EQ(readAll(copy + QStringLiteral("/a.md")), "texte");
+    EXPECT_EQ(readTestFile(copy + QStringLiteral("/a.md")), "texte");
     EXPECT_FALSE(awaitSync(f.repo->getMeta(copy + QStringLiteral("/a.md"))).favorite);
 }
 
@@ -384,13 +373,13 @@ TEST(LibraryRepositoryOperations, ImportPaths)
     Fixture f;
     f.folder(QStringLiteral("dest"));
     const QString dest = f.at(QStringLiteral("dest"));
-    writeAll(f.outside(QStringLiteral("in/list.TXT")), "une liste é");
-    writeAll(f.outside(QStringLiteral("in/photo.jpg")), QByteArray(3 << 20, 'j'));
-    writeAll(f.outside(QStringLiteral("in/bad.txt")), "\xff\xfe bad");
+    ASSERT_TRUE(writeTestFile(f.outside(QStringLiteral("in/list.TXT")), "une liste é"));
+    ASSERT_TRUE(writeTestFile(f.outside(QStringLiteral("in/photo.jpg")), QByteArray(3 << 20, 'j')));
+    ASSERT_TRUE(writeTestFile(f.outside(QStringLiteral("in/bad.txt")), "\xff\xfe bad"));
     QDir().mkpath(f.outside(QStringLiteral("in/emptytree/a/b")));
-    writeAll(f.outside(QStringLiteral("in/album/x.png")), "png");
-    writeAll(f.outside(QStringLiteral("in/album/notes/n.txt")), "n");
-    writeAll(f.outside(QStringLiteral("in/album/.attachments/p.jpg")), "p");
+    ASSERT_TRUE(writeTestFile(f.outside(QStringLiteral("in/album/x.png")), "png"));
+    ASSERT_TRUE(writeTestFile(f.outside(QStringLiteral("in/album/notes/n.txt")), "n"));
+    ASSERT_TRUE(writeTestFile(f.outside(QStringLiteral("in/album/.attachments/p.jpg")), "p"));
     f.file(QStringLiteral("dest/photo.jpg"), "already");
 
     const QStringList sources{
@@ -403,14 +392,14 @@ TEST(LibraryRepositoryOperations, ImportPaths)
     EXPECT_EQ(notImported, (QStringList{sources[2], sources[3], sources[5], sources[6], sources[7]}));
     EXPECT_EQ(tree(dest), (QStringList{"album", "album/.attachments", "album/.attachments/p.jpg", "album/notes",
                                        "album/notes/n.md", "album/x.png", "list.md", "photo (1).jpg", "photo.jpg"}));
-    EXPECT_EQ(readAll(dest + QStringLiteral("/list.md")), QStringLiteral("une liste é").toUtf8());
-    EXPECT_EQ(readAll(dest + QStringLiteral("/photo (1).jpg")), QByteArray(3 << 20, 'j'));
-    EXPECT_EQ(readAll(dest + QStringLiteral("/photo.jpg")), "already");
+    EXPECT_EQ(readTestFile(dest + QStringLiteral("/list.md")), QStringLiteral("une liste é").toUtf8());
+    EXPECT_EQ(readTestFile(dest + QStringLiteral("/photo (1).jpg")), QByteArray(3 << 20, 'j'));
+    EXPECT_EQ(readTestFile(dest + QStringLiteral("/photo.jpg")), "already");
     // Only what was imported is gone from the source.
     EXPECT_EQ(tree(f.outside(QStringLiteral("in"))), (QStringList{"bad.txt", "emptytree", "emptytree/a", "emptytree/a/b"}));
 
     // Without move, nothing leaves the source; a folder into its own sub-folder is refused.
-    writeAll(f.outside(QStringLiteral("keep/k.md")), "k");
+    ASSERT_TRUE(writeTestFile(f.outside(QStringLiteral("keep/k.md")), "k"));
     EXPECT_TRUE(awaitSync(f.repo->importPaths(dest, {f.outside(QStringLiteral("keep"))}, false)).isEmpty());
     EXPECT_TRUE(QFile::exists(f.outside(QStringLiteral("keep/k.md"))));
     EXPECT_EQ(awaitSync(f.repo->importPaths(f.at(QStringLiteral("dest/album/notes")), {f.at(QStringLiteral("dest/album"))}, true)),
@@ -423,17 +412,17 @@ TEST(LibraryRepositoryOperations, StoreCleanedAndAttachments)
     Fixture f;
     f.file(QStringLiteral("p/IMG_1.HEIC"), "original");
     awaitSync(f.repo->setTags(f.at(QStringLiteral("p/IMG_1.HEIC")), {QStringLiteral("t")}));
-    writeAll(f.outside(QStringLiteral("tmp/abc.heic")), "cleaned");
+    ASSERT_TRUE(writeTestFile(f.outside(QStringLiteral("tmp/abc.heic")), "cleaned"));
 
     const QString kept = awaitSync(f.repo->storeCleaned(f.at(QStringLiteral("p/IMG_1.HEIC")), f.outside(QStringLiteral("tmp/abc.heic")), false));
     EXPECT_EQ(kept, f.at(QStringLiteral("p/IMG_1_clean.heic")));
     EXPECT_EQ(awaitSync(f.repo->storeCleaned(f.at(QStringLiteral("p/IMG_1.HEIC")), f.outside(QStringLiteral("tmp/abc.heic")), false)),
               f.at(QStringLiteral("p/IMG_1_clean (1).heic")));
-    EXPECT_EQ(readAll(kept), "cleaned");
+    EXPECT_EQ(readTestFile(kept), "cleaned");
 
     const QString replaced = awaitSync(f.repo->storeCleaned(f.at(QStringLiteral("p/IMG_1.HEIC")), f.outside(QStringLiteral("tmp/abc.heic")), true));
     EXPECT_EQ(replaced, f.at(QStringLiteral("p/IMG_1.HEIC")));
-    EXPECT_EQ(readAll(replaced), "cleaned");
+    EXPECT_EQ(readTestFile(replaced), "cleaned");
     EXPECT_EQ(awaitSync(f.repo->getMeta(replaced)).tags, QStringList{"t"});
     EXPECT_EQ(f.storage->scanned, (QStringList{kept, f.at(QStringLiteral("p/IMG_1_clean (1).heic")), replaced}));
 
@@ -442,11 +431,11 @@ TEST(LibraryRepositoryOperations, StoreCleanedAndAttachments)
     EXPECT_THROW(awaitSync(f.repo->storeCleaned(f.at(QStringLiteral("q/o.jpg")), f.outside(QStringLiteral("none.jpg")), true)), AppError);
     EXPECT_THROW(awaitSync(f.repo->storeCleaned(f.at(QStringLiteral("q/o.jpg")), f.outside(QStringLiteral("none.jpg")), false)), AppError);
     EXPECT_EQ(tree(f.at(QStringLiteral("q"))), QStringList{"o.jpg"});
-    EXPECT_EQ(readAll(f.at(QStringLiteral("q/o.jpg"))), "orig");
+    EXPECT_EQ(readTestFile(f.at(QStringLiteral("q/o.jpg"))), "orig");
 
     const QString in = awaitSync(f.repo->storeCleanedIn(f.at(QStringLiteral("new/deep")), f.at(QStringLiteral("q/o.jpg")), f.outside(QStringLiteral("tmp/abc.heic"))));
     EXPECT_EQ(in, f.at(QStringLiteral("new/deep/o_clean.heic")));
-    EXPECT_EQ(readAll(in), "cleaned");
+    EXPECT_EQ(readTestFile(in), "cleaned");
 
     const QString attached = awaitSync(f.repo->attachImageToDir(f.at(QStringLiteral("notes")), f.outside(QStringLiteral("tmp/abc.heic"))));
     EXPECT_EQ(attached, f.at(QStringLiteral("notes/.attachments/abc.heic")));
@@ -479,13 +468,13 @@ TEST(LibraryRepositoryTrash, TrashRestoreWithSuffixAndMetadataKept)
     EXPECT_EQ(QUuid::fromString(e.id).version(), QUuid::Random);
     EXPECT_EQ(e.trashedPath, f.repo->trash()->resolve(e));
     EXPECT_EQ(QFileInfo(e.trashedPath).fileName(), e.id + QStringLiteral("__report.md"));
-    EXPECT_EQ(readAll(e.trashedPath), "old");
+    EXPECT_EQ(readTestFile(e.trashedPath), "old");
     EXPECT_FALSE(QFile::exists(f.at(QStringLiteral("report.md"))));
 
     f.file(QStringLiteral("report.md"), "new");
     awaitSync(f.repo->restoreFromTrash(e.id));
-    EXPECT_EQ(readAll(f.at(QStringLiteral("report (1).md"))), "old");
-    EXPECT_EQ(readAll(f.at(QStringLiteral("report.md"))), "new");
+    EXPECT_EQ(readTestFile(f.at(QStringLiteral("report (1).md"))), "old");
+    EXPECT_EQ(readTestFile(f.at(QStringLiteral("report.md"))), "new");
     EXPECT_TRUE(awaitSync(f.repo->listTrash()).isEmpty());
     awaitSync(f.repo->restoreFromTrash(e.id));  // unknown id: nothing happens
 
@@ -507,8 +496,8 @@ TEST(LibraryRepositoryTrash, RestoreTargetFallsBackToTheRoot)
     f.folder(QStringLiteral("folder"));
     for (const auto &e : awaitSync(f.repo->listTrash()))
         awaitSync(f.repo->restoreFromTrash(e.id));
-    EXPECT_EQ(readAll(f.at(QStringLiteral("a.md"))), "a");
-    EXPECT_EQ(readAll(f.at(QStringLiteral("folder (1)/inner.md"))), "i");
+    EXPECT_EQ(readTestFile(f.at(QStringLiteral("a.md"))), "a");
+    EXPECT_EQ(readTestFile(f.at(QStringLiteral("folder (1)/inner.md"))), "i");
 
     // Edited index: outside paths, ".." and odd names all land inside the workspace root.
     const QString outsideFile = f.outside(QStringLiteral("victim.md"));
@@ -521,13 +510,13 @@ TEST(LibraryRepositoryTrash, RestoreTargetFallsBackToTheRoot)
     const QString expected[] = {f.at(QStringLiteral("x.md")), f.at(QStringLiteral("y.md")), f.at(QStringLiteral("z.md")),
                                 f.at(QStringLiteral("id4__.."))};
     for (const auto &e : edited) {
-        writeAll(f.repo->trash()->resolve(e), e.id.toUtf8());
+        ASSERT_TRUE(writeTestFile(f.repo->trash()->resolve(e), e.id.toUtf8()));
         awaitSync(f.repo->trash()->add(e));
     }
     for (const auto &e : edited)
         awaitSync(f.repo->restoreFromTrash(e.id));
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(readAll(expected[i]), edited[i].id.toUtf8()) << i;
+        EXPECT_EQ(readTestFile(expected[i]), edited[i].id.toUtf8()) << i;
     EXPECT_FALSE(QFile::exists(outsideFile));
     EXPECT_FALSE(QFile::exists(f.outside(QStringLiteral("victim2.md"))));
 }
@@ -547,7 +536,7 @@ TEST(LibraryRepositoryTrash, DeleteForeverAndEmptyStayInsideTheTrash)
 
     // An edited entry pointing outside the trash deletes nothing there.
     // Taken literally, this id and name would name <temp>/precious__keep.
-    writeAll(f.outside(QStringLiteral("precious__keep/keep.md")), "keep");
+    ASSERT_TRUE(writeTestFile(f.outside(QStringLiteral("precious__keep/keep.md")), "keep"));
     const TrashEntry hostile{QStringLiteral("../../../precious"), QStringLiteral("keep"),
                              f.outside(QStringLiteral("precious__keep")), f.outside(QStringLiteral("precious__keep")), true};
     awaitSync(f.repo->trash()->add(hostile));
@@ -559,7 +548,7 @@ TEST(LibraryRepositoryTrash, DeleteForeverAndEmptyStayInsideTheTrash)
     awaitSync(f.repo->emptyTrash());
     EXPECT_TRUE(awaitSync(f.repo->listTrash()).isEmpty());
     EXPECT_TRUE(tree(f.repo->trash()->trashDir()).isEmpty());
-    EXPECT_EQ(readAll(f.outside(QStringLiteral("precious__keep/keep.md"))), "keep");
+    EXPECT_EQ(readTestFile(f.outside(QStringLiteral("precious__keep/keep.md"))), "keep");
     EXPECT_TRUE(QFile::exists(f.at(QStringLiteral("c.md"))));
 }
 
@@ -570,7 +559,7 @@ TEST(LibraryRepositoryTrash, UnrecordedTrashingPutsTheItemBack)
     // A folder where the index's temporary file must go makes recording fail.
     f.folder(QStringLiteral(".clipboard/trash.json.tmp"));
     EXPECT_THROW(awaitSync(f.repo->moveToTrash(f.at(QStringLiteral("keep.md")))), AppError);
-    EXPECT_EQ(readAll(f.at(QStringLiteral("keep.md"))), "keep");
+    EXPECT_EQ(readTestFile(f.at(QStringLiteral("keep.md"))), "keep");
     EXPECT_TRUE(tree(f.repo->trash()->trashDir()).isEmpty());
     // A failed rename into the trash records nothing.
     EXPECT_THROW(awaitSync(f.repo->moveToTrash(f.at(QStringLiteral("missing.md")))), AppError);

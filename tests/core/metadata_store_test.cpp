@@ -1,6 +1,7 @@
 #include "features/library/data/metadata_store.h"
 
 #include "support/await.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,19 +11,6 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 struct Fixture {
     QTemporaryDir dir;
@@ -49,12 +37,12 @@ TEST(MetadataStore, EmptyMetadataLeavesNoMemberInTheFile)
     const QString note = f.at(QStringLiteral("a.md"));
     awaitSync(f.store->setFavorite(note, true));
     awaitSync(f.store->setTags(f.at(QStringLiteral("b.md")), {QStringLiteral("x"), QStringLiteral("y")}));
-    EXPECT_EQ(readAll(f.store->filePath()),
+    EXPECT_EQ(readTestFile(f.store->filePath()),
               QByteArray(R"({"a.md":{"favorite":true,"tags":[]},"b.md":{"favorite":false,"tags":["x","y"]}})"));
 
     awaitSync(f.store->setFavorite(note, false));
     awaitSync(f.store->setTags(f.at(QStringLiteral("b.md")), {}));
-    EXPECT_EQ(readAll(f.store->filePath()), QByteArray("{}"));
+    EXPECT_EQ(readTestFile(f.store->filePath()), QByteArray("{}"));
     EXPECT_EQ(awaitSync(f.store->get(note)), EntryMeta{});
 }
 
@@ -64,7 +52,7 @@ TEST(MetadataStore, SeparatorIsNormalisedAndBlankRemovesIt)
     const QString note = f.at(QStringLiteral("n.md"));
     awaitSync(f.store->setNoteSeparator(note, QStringLiteral("\\n\\n")));
     EXPECT_EQ(awaitSync(f.store->get(note)).noteSeparator, QStringLiteral("\n\n"));
-    EXPECT_EQ(readAll(f.store->filePath()), QByteArray(R"({"n.md":{"favorite":false,"tags":[],"noteSeparator":"\n\n"}})"));
+    EXPECT_EQ(readTestFile(f.store->filePath()), QByteArray(R"({"n.md":{"favorite":false,"tags":[],"noteSeparator":"\n\n"}})"));
     awaitSync(f.store->setFavorite(note, true));
     awaitSync(f.store->setNoteSeparator(note, QStringLiteral("   ")));
     EXPECT_EQ(awaitSync(f.store->get(note)), EntryMeta{true});
@@ -88,8 +76,8 @@ TEST(MetadataStore, MoveReKeysTheEntryAndItsContentsOnly)
 TEST(MetadataStore, ReadingIsLenientPerMember)
 {
     Fixture f;
-    writeAll(f.store->filePath(), R"({"a":{"favorite":1,"tags":["t",2,null,"u"]},"b":{"favorite":true,"noteSeparator":7},
-        "c":"not an object","d":{"noteSeparator":" -- "},"e":{"favorite":true,"tags":[]}})");
+    ASSERT_TRUE(writeTestFile(f.store->filePath(), R"({"a":{"favorite":1,"tags":["t",2,null,"u"]},"b":{"favorite":true,"noteSeparator":7},
+        "c":"not an object","d":{"noteSeparator":" -- "},"e":{"favorite":true,"tags":[]}})"));
     const MetadataMap map = awaitSync(f.store->load());
     EXPECT_EQ(map.keys(), (QStringList{"a", "b", "d", "e"}));
     EXPECT_EQ(map.value(QStringLiteral("a")), (EntryMeta{false, {"t", "u"}}));
@@ -107,19 +95,19 @@ TEST(MetadataStore, DamagedFileReadsEmptyAndIsKeptOnceBeforeBeingReplaced)
     };
     for (const QByteArray &bytes : damaged) {
         Fixture f;
-        writeAll(f.store->filePath(), bytes);
+        ASSERT_TRUE(writeTestFile(f.store->filePath(), bytes));
         EXPECT_TRUE(awaitSync(f.store->load()).isEmpty()) << bytes.toStdString();
         // Reading alone changes nothing on disk.
         EXPECT_FALSE(QFile::exists(f.store->corruptCopyPath()));
 
         awaitSync(f.store->setFavorite(f.at(QStringLiteral("n.md")), true));
-        EXPECT_EQ(readAll(f.store->corruptCopyPath()), bytes);
-        EXPECT_EQ(readAll(f.store->filePath()), QByteArray(R"({"n.md":{"favorite":true,"tags":[]}})"));
+        EXPECT_EQ(readTestFile(f.store->corruptCopyPath()), bytes);
+        EXPECT_EQ(readTestFile(f.store->filePath()), QByteArray(R"({"n.md":{"favorite":true,"tags":[]}})"));
 
         // A later damage never overwrites the first copy.
-        writeAll(f.store->filePath(), "[]");
+        ASSERT_TRUE(writeTestFile(f.store->filePath(), "[]"));
         awaitSync(f.store->setFavorite(f.at(QStringLiteral("m.md")), true));
-        EXPECT_EQ(readAll(f.store->corruptCopyPath()), bytes);
+        EXPECT_EQ(readTestFile(f.store->corruptCopyPath()), bytes);
     }
 }
 
@@ -130,10 +118,10 @@ TEST(MetadataStore, UnchangedMapIsNotRewrittenAndQuickChangesAllLand)
     awaitSync(f.store->setFavorite(note, true));
     // Same content, other spelling: a change that changes nothing leaves the file as it is.
     const QByteArray spaced = R"({ "n.md" : { "favorite" : true, "tags" : [ ] } })";
-    writeAll(f.store->filePath(), spaced);
+    ASSERT_TRUE(writeTestFile(f.store->filePath(), spaced));
     awaitSync(f.store->setFavorite(note, true));
     awaitSync(f.store->setTags(note, {}));
-    EXPECT_EQ(readAll(f.store->filePath()), spaced);
+    EXPECT_EQ(readTestFile(f.store->filePath()), spaced);
 
     // Started together: each change reads what the one before it wrote.
     auto a = f.store->setFavorite(note, false);
@@ -158,7 +146,7 @@ TEST(MetadataStore, StoredSeparatorsReadBackUnchanged)
         EXPECT_EQ(awaitSync(f.store->get(note)).noteSeparator, QString::fromUtf8(c.stored)) << c.typed;
     }
     // Hand-written values without a line break are still normalised when read.
-    writeAll(f.store->filePath(), R"({"x":{"noteSeparator":"  --\\n  "},"y":{"noteSeparator":"   "}})");
+    ASSERT_TRUE(writeTestFile(f.store->filePath(), R"({"x":{"noteSeparator":"  --\\n  "},"y":{"noteSeparator":"   "}})"));
     const MetadataMap map = awaitSync(f.store->load());
     EXPECT_EQ(map.value(QStringLiteral("x")).noteSeparator, QStringLiteral("--\n"));
     EXPECT_EQ(map.value(QStringLiteral("y")).noteSeparator, std::nullopt);

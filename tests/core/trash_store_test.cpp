@@ -1,6 +1,7 @@
 #include "features/library/data/trash_store.h"
 
 #include "support/await.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,19 +11,6 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 TrashEntry entry(const QString &id, const QString &name, const QDateTime &at)
 {
@@ -66,7 +54,7 @@ TEST(TrashStore, IndexIsCompactInMemberOrderAndListsNewestFirst)
     awaitSync(store->add(entry(QStringLiteral("old"), QStringLiteral("a.md"), t0)));
     awaitSync(store->add(entry(QStringLiteral("new"), QStringLiteral("b.md"), t0.addSecs(60))));
     awaitSync(store->add(entry(QStringLiteral("mid"), QStringLiteral("c.md"), t0.addSecs(1))));
-    EXPECT_TRUE(readAll(store->indexPath()).startsWith(
+    EXPECT_TRUE(readTestFile(store->indexPath()).startsWith(
         R"([{"id":"old","name":"a.md","originalPath":"/w/a.md","trashedPath":"/w/.clipboard/trash/x","isDir":false,"deletedAt":"2024-05-01T10:00:00.250"},)"));
     QStringList ids;
     for (const auto &e : awaitSync(store->list()))
@@ -82,8 +70,8 @@ TEST(TrashStore, ReadingIsLenientButMissingStringsMakeTheIndexCorrupt)
 {
     QTemporaryDir dir;
     TrashStore store(dir.path());
-    writeAll(store.indexPath(), R"([1,"x",{"id":"a","name":"n","originalPath":"/o","trashedPath":"/t","isDir":1,"deletedAt":"2024-01-02T03:04:05.123456"},
-        {"id":"b","name":"n","originalPath":"/o","trashedPath":"/t","isDir":true}])");
+    ASSERT_TRUE(writeTestFile(store.indexPath(), R"([1,"x",{"id":"a","name":"n","originalPath":"/o","trashedPath":"/t","isDir":1,"deletedAt":"2024-01-02T03:04:05.123456"},
+        {"id":"b","name":"n","originalPath":"/o","trashedPath":"/t","isDir":true}])"));
     const QList<TrashEntry> entries = store.readIndex();
     ASSERT_EQ(entries.size(), 2);
     EXPECT_FALSE(entries[0].isDir);
@@ -101,15 +89,15 @@ TEST(TrashStore, ReadingIsLenientButMissingStringsMakeTheIndexCorrupt)
     for (const QByteArray &bytes : corrupt) {
         QTemporaryDir d;
         auto s = std::make_shared<TrashStore>(d.path());
-        writeAll(s->indexPath(), bytes);
+        ASSERT_TRUE(writeTestFile(s->indexPath(), bytes));
         EXPECT_TRUE(awaitSync(s->list()).isEmpty()) << bytes.toStdString();
-        EXPECT_EQ(readAll(s->corruptCopyPath()), bytes);
+        EXPECT_EQ(readTestFile(s->corruptCopyPath()), bytes);
         // The next add keeps only the new entry; the first copy is never overwritten.
         awaitSync(s->add(entry(QStringLiteral("n"), QStringLiteral("n.md"), QDateTime::currentDateTime())));
         EXPECT_EQ(awaitSync(s->list()).size(), 1);
-        writeAll(s->indexPath(), "{}");
+        ASSERT_TRUE(writeTestFile(s->indexPath(), "{}"));
         awaitSync(s->list());
-        EXPECT_EQ(readAll(s->corruptCopyPath()), bytes);
+        EXPECT_EQ(readTestFile(s->corruptCopyPath()), bytes);
     }
 }
 

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "features/cleaner/data/binary.h"
+#include "features/cleaner/data/byte_sink.h"
+#include "features/cleaner/data/file_io.h"
 #include "features/cleaner/data/format_detector.h"
 #include "features/cleaner/data/format_error.h"
 #include "features/cleaner/domain/json_text.h"
 #include "test_support.h"
 
 using namespace blanqo;
+using namespace blanqo::test;
 
 namespace {
 
@@ -131,4 +136,66 @@ TEST(FormatDetector, RecognisesContainersByFirstBytes)
         {"empty", Bytes(), MediaFormat::unknown},
     };
     for (const auto &c : cases) EXPECT_EQ(FormatDetector::detectBytes(c.head), c.expected) << c.name;
+}
+
+TEST(FileIo, WritesPiecesInOrderReplacingAnyOlderContentAndReadsThemBack)
+{
+    TempDir dir;
+    const fs::path file = dir / "out.bin";
+    // Many pieces, more than one vectored write takes, of sizes 0 to 4.
+    Bytes expected;
+    std::vector<Bytes> storage;
+    for (size_t i = 0; i < 3000; ++i) {
+        storage.push_back(Bytes(i % 5, uint8_t(i)));
+        expected.insert(expected.end(), storage.back().begin(), storage.back().end());
+    }
+    std::vector<ByteView> pieces(storage.begin(), storage.end());
+    writeFileBytes(file, Bytes(expected.size() + 100, 0xEE));
+    writeFilePieces(file, pieces);
+    EXPECT_EQ(readFileBytes(file), expected);
+
+    // A reserved empty file is filled; a shorter write leaves nothing of the longer one.
+    const fs::path reserved = dir / "reserved.bin";
+    ASSERT_TRUE(createFileExclusive(reserved));
+    EXPECT_FALSE(createFileExclusive(reserved));
+    writeFileBytes(reserved, bytesFrom("abc"));
+    EXPECT_EQ(readFileBytes(reserved), bytesFrom("abc"));
+    writeFileBytes(reserved, bytesFrom("d"));
+    EXPECT_EQ(readFileBytes(reserved), bytesFrom("d"));
+
+    EXPECT_THROW(readFileBytes(dir / "missing.bin"), std::system_error);
+    EXPECT_THROW(writeFileBytes(dir / "no" / "such" / "folder.bin", bytesFrom("x")), std::system_error);
+}
+
+TEST(ByteSink, JoinsBorrowedRunsAndKeepsCopiesApart)
+{
+    const Bytes input = bytesFrom("0123456789");
+    const ByteView view(input);
+    ByteSink sink;
+    sink.borrow(view.subspan(0, 3));
+    sink.borrow(view.subspan(3, 2));  // continues the previous run
+    sink.append(bytesFrom("xy"));
+    sink.append({'z'});
+    sink.borrow(view.subspan(7, 3));
+    sink.borrow(view.subspan(0, 0));
+    // Adopted buffers stay where they are while more are taken over.
+    Bytes body = bytesFrom("AB");
+    const uint8_t *bodyData = body.data();
+    sink.adopt(std::move(body));
+    for (int i = 0; i < 20; ++i) sink.adopt(bytesFrom("C"));
+    sink.append({'!'});
+    const std::string expected = "01234xyz789AB" + std::string(20, 'C') + "!";
+    EXPECT_EQ(sink.size(), expected.size());
+    EXPECT_EQ(sink.toBytes(), bytesFrom(expected));
+    const auto pieces = sink.pieces();
+    ASSERT_EQ(pieces.size(), 25u);
+    EXPECT_EQ(pieces[0].data(), input.data());
+    EXPECT_EQ(pieces[0].size(), 5u);
+    EXPECT_EQ(pieces[2].data(), input.data() + 7);
+    EXPECT_EQ(pieces[3].data(), bodyData);
+
+    TempDir dir;
+    const ByteSink moved = std::move(sink);
+    moved.writeTo(dir / "sink.bin");
+    EXPECT_EQ(readFileBytes(dir / "sink.bin"), bytesFrom(expected));
 }

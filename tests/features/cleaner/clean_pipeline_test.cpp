@@ -35,10 +35,10 @@ public:
     std::vector<MetadataFinding> verification;
     std::function<void()> failWhileCleaning;
 
-    HandlerResult process(ByteView, const CleanOptions &, Bytes *out) const override
+    HandlerResult process(ByteView, const CleanOptions &, ByteSink *out) const override
     {
         if (!out) return {verification, {}};
-        out->insert(out->end(), copy.begin(), copy.end());
+        out->append(copy);
         return cleaned;
     }
     HandlerResult sanitize(const fs::path &input, const fs::path &output, const CleanOptions &options) const override
@@ -288,4 +288,40 @@ TEST(SignatureScanner, OneFindingPerGroupInOrder)
         {"jumbc2p", 0},       {"ab", 0},                     {"", 0},                     {"http://ns.adobe.com/xap/1.", 0},
     };
     for (const auto &c : cases) EXPECT_EQ(SignatureScanner::scan(bytesFrom(c.text)).size(), c.expected) << c.text;
+}
+
+TEST(SignatureScanner, FindsEachSignatureAtEveryPositionOfABufferAndNoLookalike)
+{
+    // Noise without any signature byte pair, so only the planted text can match.
+    Bytes noise(80);
+    uint32_t state = 12345;
+    for (auto &b : noise) {
+        state = state * 1103515245 + 12345;
+        b = uint8_t(0x80 | (state >> 16));
+    }
+    const struct {
+        std::string text;
+        std::string label;
+    } signatures[] = {
+        {"<x:xmpmeta", "xmp(XMP (signature))"},
+        {"http://ns.adobe.com/xap/1.0/", "xmp(XMP (signature))"},
+        {"<?xpacket begin", "xmp(XMP (signature))"},
+        {"Photoshop 3.0", "iptc(IPTC / Photoshop IRB (signature))"},
+        {"c2pajumb", "provenance(C2PA manifest (signature))"},
+    };
+    for (const auto &sig : signatures) {
+        for (size_t size : {sig.text.size(), size_t(33), noise.size()}) {
+            for (size_t at = 0; at + sig.text.size() <= size; ++at) {
+                Bytes bytes(noise.begin(), noise.begin() + ptrdiff_t(size));
+                std::copy(sig.text.begin(), sig.text.end(), bytes.begin() + ptrdiff_t(at));
+                for (const auto &found : {SignatureScanner::scan(bytes), SignatureScanner::scanBaseline(bytes)}) {
+                    ASSERT_EQ(found.size(), 1u) << sig.text << " at " << at << " of " << size;
+                    EXPECT_EQ(found[0].toString(), sig.label);
+                }
+                bytes[at + sig.text.size() - 1] ^= 0x01;
+                EXPECT_THAT(SignatureScanner::scan(bytes), IsEmpty()) << sig.text << " at " << at << " of " << size;
+                EXPECT_THAT(SignatureScanner::scanBaseline(bytes), IsEmpty()) << sig.text << " at " << at << " of " << size;
+            }
+        }
+    }
 }

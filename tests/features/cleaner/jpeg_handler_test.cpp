@@ -24,7 +24,9 @@ Cleaned clean(const Bytes &file, CleanOptions options = CleanOptions::cleaning()
 {
     const JpegHandler handler;
     Cleaned c;
-    c.result = handler.process(file, options, &c.out);
+    ByteSink sink;
+    c.result = handler.process(file, options, &sink);
+    c.out = sink.toBytes();
     // Analysing alone must report exactly what cleaning reports.
     EXPECT_EQ(handler.process(file, options, nullptr).findings, c.result.findings);
     return c;
@@ -78,6 +80,41 @@ TEST(JpegSegments, SplitReproducesTheFileWithoutFillAndTrailer)
     // Without EOI the scan runs to the end of the file.
     const Bytes open = concat({kSoi, fakeImage({0x01, 0xFF})});
     EXPECT_EQ(splitJpegSegments(open).segments.back().end, open.size());
+}
+
+TEST(JpegSegments, EntropyDataEndsAtTheFirstRealMarkerWherever)
+{
+    // The simplest reading of the rule, to compare the vector paths with.
+    const auto reference = [](const Bytes &b, size_t pos) {
+        for (size_t i = pos; i + 1 < b.size(); ++i) {
+            const uint8_t next = b[i + 1];
+            if (b[i] == 0xFF && next != 0x00 && next != 0xFF && (next < 0xD0 || next > 0xD7)) return i;
+        }
+        return b.size();
+    };
+    // Coded data full of stuffed bytes, restart markers and fill bytes, none of which ends it.
+    Bytes data(100);
+    const uint8_t lookalikes[][3] = {{0xFF, 0x00, 1}, {0xFF, 0xD0, 2}, {0xFF, 0xD7, 3}, {0xFF, 0xFF, 0x00}};
+    for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 37 % 251 == 0xFF ? 0 : i * 37 % 251);
+    for (size_t i = 3; i + 2 < data.size(); i += 7) std::copy_n(lookalikes[i % 4], 3, data.begin() + ptrdiff_t(i));
+    data.back() = 0x11;
+    ASSERT_EQ(reference(data, 0), data.size());
+    for (size_t at = 0; at + 1 < data.size(); ++at) {
+        for (const uint8_t marker : {0xD9, 0xC4, 0x01, 0xD8}) {
+            Bytes b = data;
+            b[at] = 0xFF;
+            b[at + 1] = marker;
+            for (size_t start : {size_t(0), size_t(1), at}) {
+                EXPECT_EQ(entropyDataEnd(b, start), reference(b, start)) << at << " from " << start;
+                EXPECT_EQ(entropyDataEnd(b, start, false), reference(b, start)) << at << " from " << start;
+            }
+        }
+    }
+    // A 0xFF in the very last byte cannot start a marker.
+    Bytes last = data;
+    last.back() = 0xFF;
+    EXPECT_EQ(entropyDataEnd(last, 0), last.size());
+    EXPECT_EQ(entropyDataEnd(last, 0, false), last.size());
 }
 
 TEST(JpegSegments, StructureErrors)

@@ -35,14 +35,31 @@ int usage(const std::string &problem)
     return 2;
 }
 
-// Reserves DIR/base + "_clean" + ext, or "base_clean (n).ext" when taken, as an empty file.
-fs::path claimCleanName(const fs::path &folder, const fs::path &input, const fs::path &copy)
+// Gives the copy the name DIR/base + "_clean" + ext, or "base_clean (n).ext" when taken, never
+// replacing a file. A hard link claims a free name and moves the copy in one step; replacing a
+// placeholder by rename instead would make ext4 flush the copy to disk at once, so that is only
+// the fallback for file systems without links.
+fs::path moveToCleanName(const fs::path &folder, const fs::path &input, const fs::path &copy)
 {
     const std::string base = input.stem().string() + "_clean";
     const std::string ext = copy.extension().string();
     for (int n = 0; n < 2000; ++n) {
         const fs::path candidate = folder / (n == 0 ? base + ext : base + " (" + std::to_string(n) + ")" + ext);
-        if (createFileExclusive(candidate)) return candidate;
+        std::error_code ec;
+        fs::create_hard_link(copy, candidate, ec);
+        if (!ec) {
+            fs::remove(copy, ec);
+            return candidate;
+        }
+        if (ec == std::errc::file_exists) continue;
+        if (!createFileExclusive(candidate)) continue;
+        try {
+            fs::rename(copy, candidate);
+        } catch (...) {
+            fs::remove(candidate, ec);
+            throw;
+        }
+        return candidate;
     }
     throw std::system_error(std::make_error_code(std::errc::file_exists), "No free name for " + base + ext);
 }
@@ -58,13 +75,9 @@ void settle(CleanReport &report, const fs::path &input, const fs::path &folder)
         report.outputPath.reset();
         return;
     }
-    fs::path target;
     try {
-        target = claimCleanName(folder, input, copy);
-        fs::rename(copy, target);
-        report.outputPath = target.string();
+        report.outputPath = moveToCleanName(folder, input, copy).string();
     } catch (const std::exception &e) {
-        if (!target.empty()) fs::remove(target, ec);
         fs::remove(copy, ec);
         report.outputPath.reset();
         report.status = CleanStatus::failed;

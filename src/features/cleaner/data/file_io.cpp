@@ -2,9 +2,19 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <memory>
+#include <vector>
 #include <string>
 #include <system_error>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+#endif
 
 namespace blanqo {
 
@@ -52,6 +62,101 @@ Bytes readFileHead(const std::filesystem::path &path, size_t maxBytes)
     return out;
 }
 
+#ifndef _WIN32
+
+namespace {
+
+// Closes on every path; the caller checks close() itself where a late write error matters.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    int get() const { return fd_; }
+    int release()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+Fd openFd(const std::filesystem::path &path, int flags)
+{
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) fail(errno, "Cannot open", path);
+    return Fd(fd);
+}
+
+}  // namespace
+
+Bytes readFileBytes(const std::filesystem::path &path)
+{
+    Fd fd = openFd(path, O_RDONLY);
+    // The length is a hint only: a file that changes while it is read is still read to its end.
+    struct stat st {};
+    const size_t hint = ::fstat(fd.get(), &st) == 0 && st.st_size > 0 ? size_t(st.st_size) : 0;
+    Bytes out(hint + 1 > (size_t(1) << 16) ? hint + 1 : size_t(1) << 16);
+    size_t used = 0;
+    for (;;) {
+        if (used == out.size()) out.resize(out.size() * 2);
+        const ssize_t n = ::read(fd.get(), out.data() + used, out.size() - used);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno, "Cannot read", path);
+        }
+        if (n == 0) break;
+        used += size_t(n);
+    }
+    out.resize(used);
+    return out;
+}
+
+void writeFilePieces(const std::filesystem::path &path, std::span<const ByteView> pieces)
+{
+    // Truncating an already empty file (a reserved copy) would make ext4 flush it on close as if
+    // it replaced an older file; only a file with content is truncated.
+    Fd fd = openFd(path, O_WRONLY | O_CREAT);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) fail(errno, "Cannot write", path);
+    if (st.st_size != 0 && ::ftruncate(fd.get(), 0) != 0) fail(errno, "Cannot write", path);
+    std::vector<iovec> iov;
+    iov.reserve(pieces.size());
+    for (const ByteView piece : pieces) {
+        if (!piece.empty()) iov.push_back({const_cast<uint8_t *>(piece.data()), piece.size()});
+    }
+    size_t next = 0;
+    while (next < iov.size()) {
+        const int count = int(std::min<size_t>(iov.size() - next, IOV_MAX));
+        const ssize_t n = ::writev(fd.get(), iov.data() + next, count);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno, "Cannot write", path);
+        }
+        if (n == 0) fail(EIO, "Cannot write", path);
+        // Skips what was written; a partial write leaves the rest of one piece for the next call.
+        size_t done = size_t(n);
+        while (done > 0 && done >= iov[next].iov_len) done -= iov[next++].iov_len;
+        if (done > 0) {
+            iov[next].iov_base = static_cast<uint8_t *>(iov[next].iov_base) + done;
+            iov[next].iov_len -= done;
+        }
+    }
+    if (::close(fd.release()) != 0) fail(errno, "Cannot write", path);
+}
+
+#else
+
 Bytes readFileBytes(const std::filesystem::path &path)
 {
     FilePtr f = open(path, "rb");
@@ -73,15 +178,25 @@ Bytes readFileBytes(const std::filesystem::path &path)
     return out;
 }
 
-void writeFileBytes(const std::filesystem::path &path, ByteView bytes)
+void writeFilePieces(const std::filesystem::path &path, std::span<const ByteView> pieces)
 {
     FilePtr f = open(path, "wb");
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) {
-        fail(errno, "Cannot write", path);
+    for (const ByteView piece : pieces) {
+        if (!piece.empty() && std::fwrite(piece.data(), 1, piece.size(), f.get()) != piece.size()) {
+            fail(errno, "Cannot write", path);
+        }
     }
     if (std::fflush(f.get()) != 0) fail(errno, "Cannot write", path);
     std::FILE *raw = f.release();
     if (std::fclose(raw) != 0) fail(errno, "Cannot write", path);
+}
+
+#endif
+
+void writeFileBytes(const std::filesystem::path &path, ByteView bytes)
+{
+    const ByteView pieces[] = {bytes};
+    writeFilePieces(path, pieces);
 }
 
 bool createFileExclusive(const std::filesystem::path &path)

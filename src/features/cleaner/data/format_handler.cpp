@@ -21,15 +21,10 @@ Bytes ByteFormatHandler::readChecked(const std::filesystem::path &input)
 HandlerResult ByteFormatHandler::sanitize(const std::filesystem::path &input, const std::filesystem::path &output,
                                           const CleanOptions &options) const
 {
-    Bytes out;
-    HandlerResult result;
-    {
-        const Bytes bytes = readChecked(input);
-        // A cleaned copy is rarely larger than its input; one allocation avoids doubling peaks.
-        out.reserve(bytes.size() + 64);
-        result = process(bytes, options, &out);
-    }
-    writeFileBytes(output, out);
+    const Bytes bytes = readChecked(input);
+    ByteSink out;
+    HandlerResult result = process(bytes, options, &out);
+    out.writeTo(output);
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "features/cleaner/data/binary.h"
+#include "features/cleaner/data/byte_sink.h"
 #include "features/cleaner/data/limits.h"
 #include "features/cleaner/domain/clean_options.h"
 #include "features/cleaner/domain/handler_result.h"
@@ -31,8 +32,9 @@ public:
                            const CleanOptions &options) const override;
     HandlerResult scan(const std::filesystem::path &input, const CleanOptions &options) const override;
 
-    // Appends the complete cleaned file to `out` when given; without it only analyses, with the same findings.
-    virtual HandlerResult process(ByteView bytes, const CleanOptions &options, Bytes *out) const = 0;
+    // Appends the complete cleaned file to `out` when given; without it only analyses, with the same
+    // findings. `out` may borrow runs of `bytes`, which outlive it in every caller.
+    virtual HandlerResult process(ByteView bytes, const CleanOptions &options, ByteSink *out) const = 0;
 
     // Throws UnsupportedContent before anything is read when the file is over the limit.
     static void checkSize(const std::filesystem::path &input);

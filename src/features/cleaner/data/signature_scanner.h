@@ -11,6 +11,11 @@ namespace blanqo {
 class SignatureScanner {
 public:
     static std::vector<MetadataFinding> scan(ByteView bytes);
+    // The baseline path alone, which processors without the widest vector unit take.
+    static std::vector<MetadataFinding> scanBaseline(ByteView bytes) { return _scan(bytes, false); }
+
+private:
+    static std::vector<MetadataFinding> _scan(ByteView bytes, bool widest);
 };
 
 }  // namespace blanqo

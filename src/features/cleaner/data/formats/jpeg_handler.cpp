@@ -1,7 +1,9 @@
 #include "features/cleaner/data/formats/jpeg_handler.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "features/cleaner/data/formats/exif_inspector.h"
 #include "features/cleaner/data/formats/jpeg_rotation.h"
@@ -29,24 +31,25 @@ struct CopiedSegment {
 
 bool isAppOrComment(int marker) { return (marker >= 0xE0 && marker <= 0xEF) || marker == kCom; }
 
-void append(Bytes &out, ByteView bytes, const JpegSegment &s)
+void appendSegment(ByteSink &out, ByteView bytes, const CopiedSegment &c)
 {
-    out.insert(out.end(), bytes.begin() + s.start, bytes.begin() + s.end);
-}
-
-void appendJfifWithoutThumbnail(Bytes &out, ByteView bytes, const JpegSegment &s)
-{
-    const size_t at = out.size();
-    out.insert(out.end(), bytes.begin() + s.start, bytes.begin() + s.start + kJfifReplacementSize);
-    out[at + 2] = 0x00;
-    out[at + 3] = 0x10;
-    out[at + 16] = 0x00;
-    out[at + 17] = 0x00;
+    const JpegSegment &s = *c.segment;
+    if (!c.jfifWithoutThumbnail) {
+        out.borrow(bytes.subspan(s.start, s.end - s.start));
+        return;
+    }
+    uint8_t jfif[kJfifReplacementSize];
+    std::copy_n(bytes.begin() + s.start, kJfifReplacementSize, jfif);
+    jfif[2] = 0x00;
+    jfif[3] = 0x10;
+    jfif[16] = 0x00;
+    jfif[17] = 0x00;
+    out.append(ByteView(jfif, kJfifReplacementSize));
 }
 
 }  // namespace
 
-HandlerResult JpegHandler::process(ByteView bytes, const CleanOptions &options, Bytes *out) const
+HandlerResult JpegHandler::process(ByteView bytes, const CleanOptions &options, ByteSink *out) const
 {
     const JpegLayout layout = splitJpegSegments(bytes);
     HandlerResult result;
@@ -108,17 +111,12 @@ HandlerResult JpegHandler::process(ByteView bytes, const CleanOptions &options, 
     const int o = orientation.value_or(1);
     if (options.rotatePixels && o >= 2) {
         if (auto body = rotateJpegLossless(bytes, layout.segments, o)) {
-            out->insert(out->end(), {0xFF, 0xD8});
+            out->append({0xFF, 0xD8});
             for (const CopiedSegment &c : copied) {
-                if (!isAppOrComment(c.segment->marker)) continue;
-                if (c.jfifWithoutThumbnail) {
-                    appendJfifWithoutThumbnail(*out, bytes, *c.segment);
-                } else {
-                    append(*out, bytes, *c.segment);
-                }
+                if (isAppOrComment(c.segment->marker)) appendSegment(*out, bytes, c);
             }
-            out->insert(out->end(), body->begin(), body->end());
-            out->insert(out->end(), {0xFF, 0xD9});
+            out->adopt(std::move(*body));
+            out->append({0xFF, 0xD9});
             return result;
         }
     }
@@ -127,19 +125,16 @@ HandlerResult JpegHandler::process(ByteView bytes, const CleanOptions &options, 
     if (keepFlag && options.rotatePixels) result.caveats.add(CleanCaveat::orientationFlagKept);
     const Bytes flagSegment = keepFlag ? ExifInspector::minimalJpegExifSegment(o) : Bytes();
     bool flagWritten = !keepFlag;
-    out->insert(out->end(), {0xFF, 0xD8});
+    // The input's own SOI starts the first run of kept bytes.
+    out->borrow(bytes.first(2));
     for (const CopiedSegment &c : copied) {
         if (!flagWritten && c.segment->marker != kApp0) {
-            out->insert(out->end(), flagSegment.begin(), flagSegment.end());
+            out->append(flagSegment);
             flagWritten = true;
         }
-        if (c.jfifWithoutThumbnail) {
-            appendJfifWithoutThumbnail(*out, bytes, *c.segment);
-        } else {
-            append(*out, bytes, *c.segment);
-        }
+        appendSegment(*out, bytes, c);
     }
-    if (!flagWritten) out->insert(out->end(), flagSegment.begin(), flagSegment.end());
+    if (!flagWritten) out->append(flagSegment);
     return result;
 }
 

@@ -8,7 +8,7 @@ namespace blanqo {
 // applies the EXIF orientation to the pixels losslessly when it can.
 class JpegHandler : public ByteFormatHandler {
 public:
-    HandlerResult process(ByteView bytes, const CleanOptions &options, Bytes *out) const override;
+    HandlerResult process(ByteView bytes, const CleanOptions &options, ByteSink *out) const override;
 };
 
 }  // namespace blanqo

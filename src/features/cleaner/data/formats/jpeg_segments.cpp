@@ -1,19 +1,86 @@
 #include "features/cleaner/data/formats/jpeg_segments.h"
 
+#include <bit>
 #include <cstring>
 
 #include "features/cleaner/data/byte_range.h"
 #include "features/cleaner/data/format_error.h"
+#include "features/cleaner/data/simd.h"
 
 namespace blanqo {
 
 namespace {
 
-// End of the entropy-coded data that starts at `pos`: the first 0xFF that introduces a real marker.
-size_t entropyDataEnd(ByteView bytes, size_t pos)
+#ifdef BLANQO_SSE2
+// A mask of the positions holding 0xFF followed by a byte that makes a marker of it: not a
+// stuffed zero, not a fill byte, not a restart marker.
+inline unsigned markerMask(__m128i a, __m128i b)
+{
+    const __m128i stuffed = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, _mm_setzero_si128()),
+                                                      _mm_cmpeq_epi8(b, _mm_set1_epi8(char(0xFF)))),
+                                         _mm_cmpeq_epi8(_mm_and_si128(b, _mm_set1_epi8(char(0xF8))),
+                                                        _mm_set1_epi8(char(0xD0))));
+    return unsigned(_mm_movemask_epi8(_mm_andnot_si128(stuffed, _mm_cmpeq_epi8(a, _mm_set1_epi8(char(0xFF))))));
+}
+
+// Returns the first marker position, or where the scalar search goes on when there is none.
+size_t findMarkerVector(const uint8_t *data, size_t n, size_t pos, bool &hit)
+{
+    constexpr size_t kBlock = 16;
+    for (; n - pos > kBlock; pos += kBlock) {
+        const unsigned mask = markerMask(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + pos)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + pos + 1)));
+        if (mask) {
+            hit = true;
+            return pos + size_t(std::countr_zero(mask));
+        }
+    }
+    return pos;
+}
+#endif
+
+#ifdef BLANQO_AVX2
+BLANQO_TARGET_AVX2 size_t findMarkerAvx2(const uint8_t *data, size_t n, size_t pos, bool &hit)
+{
+    constexpr size_t kBlock = 32;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ff = _mm256_set1_epi8(char(0xFF));
+    const __m256i f8 = _mm256_set1_epi8(char(0xF8));
+    const __m256i d0 = _mm256_set1_epi8(char(0xD0));
+    for (; n - pos > kBlock; pos += kBlock) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + pos));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + pos + 1));
+        const __m256i stuffed = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(b, zero), _mm256_cmpeq_epi8(b, ff)),
+                                                _mm256_cmpeq_epi8(_mm256_and_si256(b, f8), d0));
+        const unsigned mask = unsigned(_mm256_movemask_epi8(_mm256_andnot_si256(stuffed, _mm256_cmpeq_epi8(a, ff))));
+        if (mask) {
+            hit = true;
+            return pos + size_t(std::countr_zero(mask));
+        }
+    }
+    return pos;
+}
+#endif
+
+}  // namespace
+
+size_t entropyDataEnd(ByteView bytes, size_t pos, bool widest)
 {
     const size_t n = bytes.size();
     const uint8_t *data = bytes.data();
+#if defined(BLANQO_SSE2)
+    if (pos < n) {
+        bool hit = false;
+#if defined(BLANQO_AVX2)
+        pos = widest && cpuHasAvx2() ? findMarkerAvx2(data, n, pos, hit) : findMarkerVector(data, n, pos, hit);
+#else
+        (void)widest;
+        pos = findMarkerVector(data, n, pos, hit);
+#endif
+        if (hit) return pos;
+    }
+#endif
+    // The last bytes, and every byte where no vector unit is available.
     while (pos < n) {
         const void *hit = std::memchr(data + pos, 0xFF, n - pos);
         if (!hit) return n;
@@ -28,8 +95,6 @@ size_t entropyDataEnd(ByteView bytes, size_t pos)
     }
     return n;
 }
-
-}  // namespace
 
 JpegLayout splitJpegSegments(ByteView bytes)
 {

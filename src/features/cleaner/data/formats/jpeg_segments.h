@@ -20,6 +20,10 @@ struct JpegLayout {
     size_t trailingBytes = 0;  // bytes after EOI
 };
 
+// End of the entropy-coded data that starts at `pos`: the first 0xFF that introduces a real
+// marker, or the end of the bytes. `widest` false keeps to the baseline vector path.
+size_t entropyDataEnd(ByteView bytes, size_t pos, bool widest = true);
+
 // Splits a whole JPEG file; throws FormatError with the short messages the reports show.
 JpegLayout splitJpegSegments(ByteView bytes);
 
