@@ -1,0 +1,323 @@
+#include "features/library/application/library_state.h"
+
+#include "core/workspace/workspace_controller.h"
+
+#include "features/library/data/on_worker.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+
+void StateHolder::ensureLoaded()
+{
+    _observed = true;
+    if (_status == Status::idle)
+        _reload();
+}
+
+void StateHolder::markStale()
+{
+    if (_observed) {
+        _reload();
+        return;
+    }
+    // Any load in flight is outdated; the next observation loads afresh.
+    ++_generation;
+    _status = Status::idle;
+}
+
+void StateHolder::release()
+{
+    _observed = false;
+    if (!_releasable)
+        return;
+    ++_generation;
+    _status = Status::idle;
+    _error.clear();
+    _dropValue();
+}
+
+void StateHolder::_reload()
+{
+    ++_generation;
+    if (!_canLoad()) {
+        // Loads when the input publishes and marks this holder stale.
+        _status = Status::idle;
+        return;
+    }
+    _status = Status::loading;
+    _startLoad();
+}
+
+void StateHolder::_publishError(const QString &message)
+{
+    _status = Status::error;
+    _error = message;
+    emit changed();
+}
+
+DirStats countKinds(const QList<LibraryEntry> &entries)
+{
+    DirStats stats;
+    for (const auto &entry : entries) {
+        switch (entry.kind) {
+        case EntryKind::folder: ++stats.folders; break;
+        case EntryKind::image: ++stats.images; break;
+        case EntryKind::note: ++stats.notes; break;
+        case EntryKind::table: ++stats.tables; break;
+        case EntryKind::video: ++stats.videos; break;
+        case EntryKind::other: break;
+        }
+    }
+    return stats;
+}
+
+namespace {
+
+// Loaders take plain values so that a load outlives whatever started it.
+
+QCoro::Task<QList<LibraryEntry>> listFolder(std::shared_ptr<LibraryRepository> repo, QString folder)
+{
+    if (!repo)
+        co_return {};
+    co_return co_await repo->listEntries(folder);
+}
+
+QCoro::Task<QList<LibraryEntry>> listUnder(std::shared_ptr<LibraryRepository> repo, QString folder)
+{
+    if (!repo)
+        co_return {};
+    co_return co_await repo->listAllUnder(folder, true);
+}
+
+QCoro::Task<QList<LibraryEntry>> listIndex(std::shared_ptr<LibraryRepository> repo)
+{
+    if (!repo)
+        co_return {};
+    co_return co_await repo->listAllEntries();
+}
+
+QCoro::Task<QList<TrashEntry>> listTrash(std::shared_ptr<LibraryRepository> repo)
+{
+    if (!repo)
+        co_return {};
+    co_return co_await repo->listTrash();
+}
+
+QCoro::Task<std::optional<TableDocument>> readTable(QString path)
+{
+    co_return co_await TableDocument::read(path);
+}
+
+template <typename T>
+QCoro::Task<T> ready(T value)
+{
+    co_return value;
+}
+
+QList<LibraryEntry> onlyFavorites(const QList<LibraryEntry> &entries)
+{
+    QList<LibraryEntry> result;
+    for (const auto &entry : entries)
+        if (entry.favorite)
+            result.append(entry);
+    return result;
+}
+
+QStringList foldersUnder(const QString &folder)
+{
+    QStringList folders;
+    if (!QFileInfo(folder).isDir())
+        return folders;
+    folders.append(folder);
+    QDirIterator it(folder, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        folders.append(it.next());
+    return folders;
+}
+
+// The walk runs on a worker: a large workspace must not freeze the window.
+QCoro::Task<void> watchTree(QPointer<QFileSystemWatcher> watcher, QString folder)
+{
+    auto work = onWorker([folder] { return foldersUnder(folder); });
+    QStringList folders;
+    try {
+        folders = (co_await std::move(work)).take();
+    } catch (...) {
+        co_return;
+    }
+    if (!watcher)
+        co_return;
+    const QStringList watched = watcher->directories();
+    QStringList added;
+    for (const auto &path : std::as_const(folders))
+        if (!watched.contains(path))
+            added.append(path);
+    if (!added.isEmpty())
+        watcher->addPaths(added);
+}
+
+} // namespace
+
+void LibraryState::_watch(const QString &folder, EntriesHolder *holder)
+{
+    auto *watcher = new QFileSystemWatcher(holder);
+    const QPointer<QFileSystemWatcher> guard(watcher);
+    connect(watcher, &QFileSystemWatcher::directoryChanged, holder, [holder, guard, folder] {
+        holder->markStale();
+        watchTree(guard, folder);
+    });
+    watchTree(guard, folder);
+}
+
+LibraryState::LibraryState(WorkspaceController *workspace, std::shared_ptr<StoragePermissionService> storage,
+                           QObject *parent)
+    : QObject(parent), _workspace(workspace), _storage(std::move(storage))
+{
+    const QPointer<LibraryState> self(this);
+    _index = new EntriesHolder([self] { return listIndex(self ? self->_repository : nullptr); }, false, this);
+    _trash = new TrashHolder([self] { return listTrash(self ? self->_repository : nullptr); }, true, this);
+
+    const QPointer<EntriesHolder> index(_index);
+    _favorites = new EntriesHolder(
+        [index] { return ready(index ? onlyFavorites(index->value()) : QList<LibraryEntry>()); }, false, this);
+    // Observing the favorites observes the index they are computed from.
+    _favorites->setReadyPredicate([index] {
+        if (!index)
+            return true;
+        index->ensureLoaded();
+        return index->isReady();
+    });
+    connect(_index, &StateHolder::changed, _favorites, &StateHolder::markStale);
+
+    if (_workspace)
+        connect(_workspace, &WorkspaceController::rootChanged, this, &LibraryState::_rebuildRepository);
+    _rebuildRepository();
+}
+
+QString LibraryState::_key(const QString &path)
+{
+    return QDir::cleanPath(path);
+}
+
+void LibraryState::_rebuildRepository()
+{
+    const auto root = _workspace ? _workspace->root() : std::nullopt;
+    _repository = root ? std::make_shared<LibraryRepository>(*root, _storage) : nullptr;
+    emit repositoryChanged();
+    for (auto *holder : std::as_const(_directories))
+        holder->markStale();
+    for (auto *holder : std::as_const(_tables))
+        holder->markStale();
+    markTrashStale();
+    markIndexStale();
+}
+
+EntriesHolder *LibraryState::directory(const QString &folder)
+{
+    const QString key = _key(folder);
+    if (auto *holder = _directories.value(key))
+        return holder;
+    const QPointer<LibraryState> self(this);
+    auto *holder = new EntriesHolder([self, key] { return listFolder(self ? self->_repository : nullptr, key); },
+                                     false, this);
+    _directories.insert(key, holder);
+    _watch(key, holder);
+    return holder;
+}
+
+EntriesHolder *LibraryState::dirRecursive(const QString &folder)
+{
+    const QString key = _key(folder);
+    if (auto *holder = _recursive.value(key))
+        return holder;
+    const QPointer<LibraryState> self(this);
+    auto *holder = new EntriesHolder([self, key] { return listUnder(self ? self->_repository : nullptr, key); },
+                                     false, this);
+    _recursive.insert(key, holder);
+    connect(directory(key), &StateHolder::changed, holder, &StateHolder::markStale);
+    return holder;
+}
+
+DirStatsHolder *LibraryState::dirStats(const QString &folder)
+{
+    const QString key = _key(folder);
+    if (auto *holder = _stats.value(key))
+        return holder;
+    const QPointer<EntriesHolder> recursive(dirRecursive(key));
+    auto *holder = new DirStatsHolder(
+        [recursive] { return ready(recursive ? countKinds(recursive->value()) : DirStats{}); }, true, this);
+    holder->setReadyPredicate([recursive] {
+        if (!recursive)
+            return true;
+        recursive->ensureLoaded();
+        return recursive->isReady();
+    });
+    connect(recursive, &StateHolder::changed, holder, &StateHolder::markStale);
+    _stats.insert(key, holder);
+    return holder;
+}
+
+TableDocumentHolder *LibraryState::tableDocument(const QString &path)
+{
+    const QString key = _key(path);
+    if (auto *holder = _tables.value(key))
+        return holder;
+    auto *holder = new TableDocumentHolder([key] { return readTable(key); }, true, this);
+    connect(directory(QFileInfo(key).path()), &StateHolder::changed, holder, &StateHolder::markStale);
+    _tables.insert(key, holder);
+    return holder;
+}
+
+void LibraryState::setBrowseFilter(std::optional<EntryKind> kind)
+{
+    if (kind == _browseFilter)
+        return;
+    _browseFilter = kind;
+    emit browseFilterChanged();
+}
+
+void LibraryState::setBrowseSort(SortOption option)
+{
+    if (option == _browseSort)
+        return;
+    _browseSort = option;
+    emit browseSortChanged();
+}
+
+void LibraryState::setSelectedEntries(QSet<QString> paths)
+{
+    if (paths == _selected)
+        return;
+    _selected = std::move(paths);
+    emit selectedEntriesChanged();
+}
+
+void LibraryState::markDirectoryStale(const QString &folder)
+{
+    if (auto *holder = _directories.value(_key(folder)))
+        holder->markStale();
+}
+
+void LibraryState::markTableDocumentStale(const QString &path)
+{
+    if (auto *holder = _tables.value(_key(path)))
+        holder->markStale();
+}
+
+void LibraryState::markTrashStale()
+{
+    _trash->markStale();
+}
+
+void LibraryState::markIndexStale()
+{
+    _index->markStale();
+    for (auto *holder : std::as_const(_recursive))
+        holder->markStale();
+    for (auto *holder : std::as_const(_stats))
+        holder->markStale();
+}
