@@ -1,3 +1,190 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Tolvane
 
-PlaceholderPage { heading: App.strings.settings }
+// "/settings": the workspace, appearance and language, the note separator, and the ways to the
+// assistant's and the tariffs' settings.
+AppPage {
+    id: page
+    objectName: "settingsScreen"
+    header: AppBar {
+        title: App.strings.settings
+        showBack: true
+        onBackClicked: App.router.go("/menu")
+    }
+
+    readonly property string workspaceText: App.workspace.hasRoot ? App.workspace.root : "—"
+    readonly property string separatorText: App.settings.hasNoteSeparator ? App.settings.noteSeparator
+                                                                          : App.strings.defaultSeparator
+
+    function openSeparatorDialog() {
+        return Dialogs.showAppDialog(page, separatorDialog, { initialValue: App.settings.noteSeparator })
+            .then((choice) => {
+                if (!choice) return
+                if (choice.clear) App.settings.clearNoteSeparator()
+                else App.settings.changeNoteSeparator(choice.text)
+            })
+    }
+
+    // Screens of other features that are stacked over the whole frame when present.
+    function pushOverFrame(component, properties) {
+        for (let item = page.parent; item; item = item.parent) {
+            if (typeof item.pushOverFrame === "function") {
+                item.pushOverFrame(component, properties)
+                return
+            }
+        }
+    }
+
+    Component { id: separatorDialog; NoteSeparatorDialog {} }
+    Component { id: pendingPage; PlaceholderPage {} }
+
+    WorkspacePicker { id: picker }
+
+    Connections {
+        target: App.settings
+        function onFailed(message) { Ui.showSnack(message) }
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 32
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: column
+            width: Math.min(flick.width, 760)
+            x: (flick.width - width) / 2
+            spacing: 0
+
+            AppSectionLabel {
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                text: App.strings.workspaceFolder
+            }
+            SettingsTile {
+                objectName: "workspaceRow"
+                Layout.fillWidth: true
+                glyph: "folder"
+                title: App.strings.workspaceFolder
+                subtitle: page.workspaceText
+                hoverEnabled: false
+            }
+            SettingsTile {
+                objectName: "changeWorkspaceRow"
+                Layout.fillWidth: true
+                glyph: "folders"
+                title: App.strings.changeWorkspace
+                onClicked: picker.pick(App.strings.changeWorkspace)
+                AppIcon { glyph: "chevron_right"; color: AppTheme.onSurfaceVariant }
+            }
+
+            AppSectionLabel {
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.topMargin: 12
+                text: App.strings.appearance
+            }
+            SettingsTile {
+                Layout.fillWidth: true
+                title: App.strings.theme
+                SettingsDropDown {
+                    objectName: "themeDropDown"
+                    values: ["system", "light", "dark"]
+                    labels: [App.strings.themeSystem, App.strings.themeLight, App.strings.themeDark]
+                    current: App.settings.themeMode
+                    onChosen: (code) => App.settings.changeThemeMode(code)
+                }
+            }
+            SettingsTile {
+                Layout.fillWidth: true
+                title: App.strings.defaultView
+                SettingsDropDown {
+                    objectName: "viewDropDown"
+                    values: ["grid", "list"]
+                    labels: [App.strings.viewGrid, App.strings.viewList]
+                    current: App.settings.viewMode
+                    onChosen: (code) => App.settings.changeViewMode(code)
+                }
+            }
+            SettingsTile {
+                Layout.fillWidth: true
+                title: App.strings.language
+                SettingsDropDown {
+                    objectName: "languageDropDown"
+                    values: ["mg", "fr", "en"]
+                    labels: [App.strings.malagasy, App.strings.french, App.strings.english]
+                    current: App.settings.languageCode
+                    onChosen: (code) => App.settings.changeLanguage(code)
+                }
+            }
+            SettingsTile {
+                objectName: "separatorRow"
+                Layout.fillWidth: true
+                title: App.strings.noteSeparator
+                subtitle: page.separatorText
+                onClicked: page.openSeparatorDialog()
+                AppIcon { glyph: "chevron_right"; color: AppTheme.onSurfaceVariant }
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                Layout.bottomMargin: 8
+                implicitHeight: 1
+                color: AppTheme.outlineVariant
+            }
+            SettingsTile {
+                objectName: "assistantRow"
+                Layout.fillWidth: true
+                glyph: "assistant"
+                title: App.strings.assistantSettings
+                subtitle: App.strings.assistantSettingsHint
+                onClicked: page.pushOverFrame(pendingPage, { heading: App.strings.assistantSettings })
+                AppIcon { glyph: "chevron_right"; color: AppTheme.onSurfaceVariant }
+            }
+            SettingsTile {
+                objectName: "tariffsRow"
+                Layout.fillWidth: true
+                glyph: "wallet"
+                title: App.strings.feeTariffs
+                subtitle: App.strings.feeTariffsHint
+                onClicked: page.pushOverFrame(pendingPage, { heading: App.strings.feeTariffs })
+                AppIcon { glyph: "chevron_right"; color: AppTheme.onSurfaceVariant }
+            }
+            SettingsTile {
+                objectName: "aboutRow"
+                Layout.fillWidth: true
+                glyph: "info"
+                title: "Tolvane"
+                subtitle: "Tolvane"
+                onClicked: App.router.go("/about")
+                ToolButton {
+                    objectName: "aboutHelpButton"
+                    icon.source: "qrc:/qt/qml/Tolvane/app/icons/help.svg"
+                    icon.color: AppTheme.onSurfaceVariant
+                    ToolTip.visible: hovered
+                    ToolTip.text: App.strings.aboutTitle
+                    onClicked: App.router.go("/about")
+                }
+            }
+
+            RowLayout {
+                objectName: "poweredBy"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 24
+                spacing: 6
+                AppIcon { glyph: "heart"; size: 18; color: AppTheme.primary }
+                Label {
+                    text: "Powered by Vesket"
+                    font.bold: true
+                    color: AppTheme.primary
+                }
+            }
+        }
+    }
+}
