@@ -14,6 +14,8 @@ AppContainer::AppContainer(Services services, QObject *parent)
     : QObject(parent),
       _settings(new SettingsController(std::move(services.settings), this)),
       _workspace(new WorkspaceController(std::move(services.workspace), this)),
+      _library(new LibraryState(_workspace, nullptr, this)),
+      _libraryController(new LibraryController(_library, this)),
       _editMode(new EditMode(this)),
       _router(new Router(this))
 {

@@ -5,6 +5,8 @@
 #include "core/providers/edit_mode.h"
 #include "core/settings/settings_controller.h"
 #include "core/workspace/workspace_controller.h"
+#include "features/library/application/library_controller.h"
+#include "features/library/application/library_state.h"
 
 #include <QObject>
 #include <QStringList>
@@ -25,6 +27,8 @@ class AppContainer : public QObject {
     QML_SINGLETON
     Q_PROPERTY(SettingsController *settings READ settings CONSTANT)
     Q_PROPERTY(WorkspaceController *workspace READ workspace CONSTANT)
+    Q_PROPERTY(LibraryState *library READ library CONSTANT)
+    Q_PROPERTY(LibraryController *libraryController READ libraryController CONSTANT)
     Q_PROPERTY(EditMode *editMode READ editMode CONSTANT)
     Q_PROPERTY(Router *router READ router CONSTANT)
     Q_PROPERTY(AppStrings *strings READ strings NOTIFY stringsChanged)
@@ -49,6 +53,8 @@ public:
 
     SettingsController *settings() const { return _settings; }
     WorkspaceController *workspace() const { return _workspace; }
+    LibraryState *library() const { return _library; }
+    LibraryController *libraryController() const { return _libraryController; }
     EditMode *editMode() const { return _editMode; }
     Router *router() const { return _router; }
     AppStrings *strings() const;
@@ -70,6 +76,8 @@ private:
 
     SettingsController *_settings;
     WorkspaceController *_workspace;
+    LibraryState *_library;
+    LibraryController *_libraryController;
     EditMode *_editMode;
     Router *_router;
     std::array<AppStrings *, 3> _strings{};

@@ -1,3 +1,12 @@
 import Tolvane
 
-PlaceholderPage { heading: App.strings.library }
+// "/browse?path=…": one folder as its own page.
+AppPage {
+    id: page
+    objectName: "browseScreen"
+    BrowseView {
+        anchors.fill: parent
+        folder: page.routeQuery.path || ""
+        ownRoute: true
+    }
+}

@@ -1,0 +1,222 @@
+#include "browse_model.h"
+
+#include <QDir>
+
+#include <array>
+#include <optional>
+
+namespace {
+
+constexpr std::array<const char *, 6> kindNames{"folder", "note", "image", "video", "table", "other"};
+constexpr std::array<const char *, 6> sortNames{"nameAsc", "nameDesc", "newest", "oldest", "sizeAsc", "sizeDesc"};
+
+std::optional<EntryKind> kindFromName(const QString &name)
+{
+    for (size_t i = 0; i < kindNames.size(); ++i)
+        if (name == QLatin1String(kindNames[i]))
+            return EntryKind(i);
+    return std::nullopt;
+}
+
+QString sortName(SortOption option)
+{
+    return QString::fromLatin1(sortNames[size_t(option)]);
+}
+
+} // namespace
+
+BrowseModel::BrowseModel(QObject *parent) : QAbstractListModel(parent) {}
+
+int BrowseModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(_rows.size());
+}
+
+QVariant BrowseModel::data(const QModelIndex &index, int role) const
+{
+    Q_ASSERT(checkIndex(index, QAbstractItemModel::CheckIndexOption::IndexIsValid |
+                                   QAbstractItemModel::CheckIndexOption::ParentIsInvalid));
+    const LibraryEntry &entry = _rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case DisplayNameRole:
+        return entry.displayName();
+    case NameRole:
+        return entry.name;
+    case PathRole:
+        return entry.path;
+    case KindRole:
+        return kindName(entry.kind);
+    case SizeRole:
+        return entry.size;
+    case SizeTextRole:
+        return sizeText(entry.size);
+    case ModifiedRole:
+        return entry.modified;
+    case FavoriteRole:
+        return entry.favorite;
+    case ThumbnailRole:
+        return entry.kind == EntryKind::image && canRenderThumbnail(entry.path);
+    case TagsRole:
+        return entry.tags;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> BrowseModel::roleNames() const
+{
+    return {{NameRole, "name"},         {DisplayNameRole, "displayName"}, {PathRole, "path"},
+            {KindRole, "kind"},         {SizeRole, "size"},               {SizeTextRole, "sizeText"},
+            {ModifiedRole, "modified"}, {FavoriteRole, "favorite"},       {ThumbnailRole, "thumbnail"},
+            {TagsRole, "tags"}};
+}
+
+void BrowseModel::setLibrary(LibraryState *library)
+{
+    if (library == _library)
+        return;
+    if (_library)
+        disconnect(_library, nullptr, this, nullptr);
+    _library = library;
+    if (_library) {
+        connect(_library, &LibraryState::browseFilterChanged, this, [this] {
+            emit filterChanged();
+            _attach();
+        });
+        connect(_library, &LibraryState::browseSortChanged, this, [this] {
+            emit sortChanged();
+            _rebuild();
+        });
+    }
+    emit libraryChanged();
+    emit filterChanged();
+    emit sortChanged();
+    _attach();
+}
+
+void BrowseModel::setFolder(const QString &folder)
+{
+    if (folder == _folder)
+        return;
+    _folder = folder;
+    emit folderChanged();
+    _attach();
+}
+
+QString BrowseModel::filter() const
+{
+    const auto kind = _library ? _library->browseFilter() : std::nullopt;
+    return kind ? kindName(*kind) : QStringLiteral("all");
+}
+
+void BrowseModel::setFilter(const QString &name)
+{
+    if (_library)
+        _library->setBrowseFilter(kindFromName(name));
+}
+
+QString BrowseModel::sort() const
+{
+    return sortName(_library ? _library->browseSort() : SortOption::nameAsc);
+}
+
+void BrowseModel::setSort(const QString &name)
+{
+    if (!_library)
+        return;
+    for (const auto option : allSortOptions)
+        if (sortName(option) == name)
+            _library->setBrowseSort(option);
+}
+
+QVariantList BrowseModel::sortOptions() const
+{
+    QVariantList options;
+    for (const auto option : allSortOptions)
+        options.append(QVariantMap{{QStringLiteral("value"), sortName(option)},
+                                   {QStringLiteral("textKey"), sortOptionTextKey(option)}});
+    return options;
+}
+
+void BrowseModel::refresh()
+{
+    if (_library && !_folder.isEmpty()) {
+        _library->markDirectoryStale(_folder);
+        if (_library->browseFilter())
+            _library->markIndexStale();
+    }
+}
+
+QString BrowseModel::sizeText(qint64 bytes)
+{
+    const double kilo = double(bytes) / 1024.0;
+    if (kilo < 1024.0)
+        return QString::number(kilo, 'f', 0) + QStringLiteral(" Ko");
+    return QString::number(kilo / 1024.0, 'f', 1) + QStringLiteral(" Mo");
+}
+
+QString BrowseModel::kindName(EntryKind kind)
+{
+    return QString::fromLatin1(kindNames[size_t(kind)]);
+}
+
+void BrowseModel::_attach()
+{
+    disconnect(_sourceConnection);
+    _source = nullptr;
+    _published = false;
+    _failed = false;
+    if (_library && !_folder.isEmpty()) {
+        const QString folder = QDir::cleanPath(_folder);
+        _source = _library->browseFilter() ? _library->dirRecursive(folder) : _library->directory(folder);
+        _sourceConnection = connect(_source, &StateHolder::changed, this, &BrowseModel::_rebuild);
+        _source->ensureLoaded();
+    }
+    // A different listing: what was shown belongs to another folder or filter.
+    _setRows({});
+    _rebuild();
+    emit statusChanged();
+}
+
+void BrowseModel::_rebuild()
+{
+    if (!_source || !_library)
+        return;
+    const bool wasPublished = _published;
+    const bool wasFailed = _failed;
+    if (_source->isReady()) {
+        _published = true;
+        _failed = false;
+        const auto kind = _library->browseFilter();
+        _setRows(kind ? entriesForFilter(_source->value(), QDir::cleanPath(_folder), *kind)
+                      : sortEntries(_source->value(), _library->browseSort()));
+    } else if (_source->hasFailed()) {
+        _published = true;
+        _failed = true;
+        _setRows({});
+    }
+    // Loading again after a change: the previous rows stay until the new listing arrives.
+    if (wasPublished != _published || wasFailed != _failed)
+        emit statusChanged();
+}
+
+void BrowseModel::_setRows(QList<LibraryEntry> rows)
+{
+    bool samePaths = rows.size() == _rows.size();
+    for (qsizetype i = 0; samePaths && i < rows.size(); ++i)
+        samePaths = rows[i].path == _rows[i].path;
+    if (samePaths) {
+        // Same entries in the same order: views keep their position and delegates.
+        _rows = std::move(rows);
+        if (!_rows.isEmpty())
+            emit dataChanged(index(0), index(int(_rows.size()) - 1));
+        return;
+    }
+    const int before = int(_rows.size());
+    beginResetModel();
+    _rows = std::move(rows);
+    endResetModel();
+    if (before != _rows.size())
+        emit countChanged();
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "features/library/application/library_state.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QMetaObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+
+#include <qqmlintegration.h>
+
+// The entries of one folder as the browse screen shows them: the folder's listing sorted by the
+// shared sort option, or, while a kind filter is set, the recursive listing narrowed to it.
+class BrowseModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(LibraryState *library READ library WRITE setLibrary NOTIFY libraryChanged)
+    Q_PROPERTY(QString folder READ folder WRITE setFolder NOTIFY folderChanged)
+    // "all" or an entry kind name; shared with every browse screen through the library state.
+    Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY filterChanged)
+    Q_PROPERTY(QString sort READ sort WRITE setSort NOTIFY sortChanged)
+    // True until the listing publishes for the first time.
+    Q_PROPERTY(bool loading READ isLoading NOTIFY statusChanged)
+    Q_PROPERTY(bool failed READ hasFailed NOTIFY statusChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // [{value, textKey}] in menu order; textKey names the AppStrings property.
+    Q_PROPERTY(QVariantList sortOptions READ sortOptions CONSTANT)
+
+public:
+    enum Role {
+        NameRole = Qt::UserRole,
+        DisplayNameRole,
+        PathRole,
+        KindRole,
+        SizeRole,
+        SizeTextRole,
+        ModifiedRole,
+        FavoriteRole,
+        ThumbnailRole,
+        TagsRole,
+    };
+    Q_ENUM(Role)
+
+    explicit BrowseModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    LibraryState *library() const { return _library; }
+    void setLibrary(LibraryState *library);
+    QString folder() const { return _folder; }
+    void setFolder(const QString &folder);
+    QString filter() const;
+    void setFilter(const QString &name);
+    QString sort() const;
+    void setSort(const QString &name);
+    bool isLoading() const { return !_published; }
+    bool hasFailed() const { return _failed; }
+    int count() const { return int(_rows.size()); }
+    QVariantList sortOptions() const;
+
+    // Re-reads the folder's listing.
+    Q_INVOKABLE void refresh();
+
+    // "2 Ko", "1.5 Mo": the same units in every language.
+    static QString sizeText(qint64 bytes);
+    static QString kindName(EntryKind kind);
+
+signals:
+    void libraryChanged();
+    void folderChanged();
+    void filterChanged();
+    void sortChanged();
+    void statusChanged();
+    void countChanged();
+
+private:
+    // Follows the listing that the folder and the filter call for.
+    void _attach();
+    void _rebuild();
+    void _setRows(QList<LibraryEntry> rows);
+
+    QPointer<LibraryState> _library;
+    QString _folder;
+    QPointer<EntriesHolder> _source;
+    QMetaObject::Connection _sourceConnection;
+    QList<LibraryEntry> _rows;
+    bool _published = false;
+    bool _failed = false;
+};

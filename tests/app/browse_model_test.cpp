@@ -1,0 +1,182 @@
+#include "core/workspace/workspace_controller.h"
+#include "core/workspace/workspace_service.h"
+#include "features/library/application/library_controller.h"
+#include "features/library/application/library_state.h"
+#include "features/library/presentation/browse_model.h"
+
+#include "support/await.h"
+#include "support/files.h"
+
+#include <QAbstractItemModelTester>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString workspace = QDir(dir.path()).canonicalPath() + QStringLiteral("/workspace");
+    std::shared_ptr<WorkspaceService> service = std::make_shared<WorkspaceService>(
+        dir.filePath(QStringLiteral("support")), std::make_shared<StoragePermissionService>(),
+        dir.filePath(QStringLiteral("Documents")));
+    WorkspaceController workspaceController{service};
+    LibraryState state{&workspaceController};
+    LibraryController controller{&state};
+    BrowseModel model;
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+
+    Fixture()
+    {
+        QDir().mkpath(workspace);
+        writeTestFile(path("b.md"), "second");
+        writeTestFile(path("a.md"), QByteArray(1536, 'x'));
+        writeTestFile(path("Photos/inner.md"), "inside");
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        image.save(path("pic.png"));
+    }
+
+    QString path(const QString &relative) const { return QDir(workspace).filePath(relative); }
+
+    void open()
+    {
+        ASSERT_TRUE(awaitSync(workspaceController.setRoot(workspace)));
+        model.setLibrary(&state);
+        model.setFolder(workspace);
+    }
+
+    QVariant at(int row, BrowseModel::Role role) const { return model.data(model.index(row), role); }
+
+    QStringList column(BrowseModel::Role role) const
+    {
+        QStringList values;
+        for (int row = 0; row < model.rowCount(); ++row)
+            values.append(at(row, role).toString());
+        return values;
+    }
+
+    // Lets the model follow its listing until `accept` holds.
+    bool waitUntil(const std::function<bool()> &accept, int timeoutMs = 5000)
+    {
+        QSignalSpy spy(&model, &QAbstractItemModel::modelReset);
+        QElapsedTimer timer;
+        timer.start();
+        while (!accept()) {
+            if (timer.elapsed() > timeoutMs)
+                return false;
+            spy.wait(50);
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(BrowseModel, ListsTheFolderFoldersFirstInTheSharedSortOrder)
+{
+    Fixture f;
+    f.open();
+    EXPECT_TRUE(f.model.isLoading());
+    ASSERT_TRUE(f.waitUntil([&] { return f.model.rowCount() == 4; }));
+    EXPECT_FALSE(f.model.isLoading());
+    EXPECT_FALSE(f.model.hasFailed());
+    EXPECT_EQ(f.model.count(), 4);
+    EXPECT_EQ(f.column(BrowseModel::NameRole), QStringList({"Photos", "a.md", "b.md", "pic.png"}));
+    EXPECT_EQ(f.column(BrowseModel::DisplayNameRole), QStringList({"Photos", "a", "b", "pic.png"}));
+    EXPECT_EQ(f.column(BrowseModel::KindRole), QStringList({"folder", "note", "note", "image"}));
+    EXPECT_EQ(f.at(1, BrowseModel::PathRole).toString(), f.path("a.md"));
+    EXPECT_EQ(f.at(1, BrowseModel::SizeRole).toLongLong(), 1536);
+    EXPECT_EQ(f.at(1, BrowseModel::SizeTextRole).toString(), QStringLiteral("2 Ko"));
+    EXPECT_TRUE(f.at(1, BrowseModel::ModifiedRole).toDateTime().isValid());
+    EXPECT_FALSE(f.at(1, BrowseModel::FavoriteRole).toBool());
+    EXPECT_FALSE(f.at(1, BrowseModel::ThumbnailRole).toBool());
+    EXPECT_TRUE(f.at(3, BrowseModel::ThumbnailRole).toBool());
+
+    f.model.setSort(QStringLiteral("nameDesc"));
+    EXPECT_EQ(f.state.browseSort(), SortOption::nameDesc);
+    EXPECT_EQ(f.model.sort(), QStringLiteral("nameDesc"));
+    EXPECT_EQ(f.column(BrowseModel::NameRole), QStringList({"Photos", "pic.png", "b.md", "a.md"}));
+
+    // A sort chosen on another screen applies here too.
+    f.state.setBrowseSort(SortOption::sizeDesc);
+    EXPECT_EQ(f.model.sort(), QStringLiteral("sizeDesc"));
+    EXPECT_EQ(f.column(BrowseModel::NameRole), QStringList({"Photos", "a.md", "pic.png", "b.md"}));
+}
+
+TEST(BrowseModel, AKindFilterShowsMatchingEntriesAndTheFoldersHoldingThem)
+{
+    Fixture f;
+    f.open();
+    ASSERT_TRUE(f.waitUntil([&] { return f.model.rowCount() == 4; }));
+
+    QSignalSpy filterSpy(&f.model, &BrowseModel::filterChanged);
+    f.model.setFilter(QStringLiteral("note"));
+    EXPECT_EQ(f.state.browseFilter(), EntryKind::note);
+    EXPECT_EQ(f.model.filter(), QStringLiteral("note"));
+    EXPECT_EQ(filterSpy.count(), 1);
+    ASSERT_TRUE(f.waitUntil([&] { return f.model.rowCount() == 3; }));
+    QStringList names = f.column(BrowseModel::NameRole);
+    names.sort();
+    EXPECT_EQ(names, QStringList({"Photos", "a.md", "b.md"}));
+
+    f.state.setBrowseFilter(EntryKind::image);
+    ASSERT_TRUE(f.waitUntil([&] { return f.model.rowCount() == 1; }));
+    EXPECT_EQ(f.column(BrowseModel::NameRole), QStringList({"pic.png"}));
+
+    f.model.setFilter(QStringLiteral("all"));
+    EXPECT_EQ(f.state.browseFilter(), std::nullopt);
+    ASSERT_TRUE(f.waitUntil([&] { return f.model.rowCount() == 4; }));
+}
+
+TEST(BrowseModel, FollowsChangesAndFolderSwitches)
+{
+    Fixture f;
+    f.open();
+    ASSERT_TRUE(f.waitUntil([&] { return f.model.rowCount() == 4; }));
+
+    QSignalSpy countSpy(&f.model, &BrowseModel::countChanged);
+    awaitSync(f.controller.createFolder(f.workspace, QStringLiteral("Archive")));
+    ASSERT_TRUE(f.waitUntil([&] { return f.model.rowCount() == 5; }));
+    EXPECT_EQ(f.column(BrowseModel::NameRole).mid(0, 2), QStringList({"Archive", "Photos"}));
+    EXPECT_GE(countSpy.count(), 1);
+
+    // Marking a favourite keeps the rows and reports the changed value.
+    QSignalSpy dataSpy(&f.model, &QAbstractItemModel::dataChanged);
+    awaitSync(f.controller.setFavorite(f.path("b.md"), true, f.workspace));
+    ASSERT_TRUE(f.waitUntil([&] { return f.at(3, BrowseModel::FavoriteRole).toBool(); }));
+    EXPECT_GE(dataSpy.count(), 1);
+
+    f.model.setFolder(f.path("Photos"));
+    ASSERT_TRUE(f.waitUntil([&] { return f.model.rowCount() == 1; }));
+    EXPECT_EQ(f.column(BrowseModel::DisplayNameRole), QStringList({"inner"}));
+
+    f.model.setFolder(f.path("missing"));
+    ASSERT_TRUE(f.waitUntil([&] { return !f.model.isLoading(); }));
+    EXPECT_EQ(f.model.rowCount(), 0);
+}
+
+TEST(BrowseModel, SizesReadInKoBelowAMebibyteAndInMoAbove)
+{
+    EXPECT_EQ(BrowseModel::sizeText(0), QStringLiteral("0 Ko"));
+    EXPECT_EQ(BrowseModel::sizeText(1536), QStringLiteral("2 Ko"));
+    EXPECT_EQ(BrowseModel::sizeText(1024 * 1023), QStringLiteral("1023 Ko"));
+    EXPECT_EQ(BrowseModel::sizeText(1024 * 1024 * 3 / 2), QStringLiteral("1.5 Mo"));
+}
+
+TEST(BrowseModel, OffersTheSixSortOptionsInMenuOrder)
+{
+    BrowseModel model;
+    const auto options = model.sortOptions();
+    ASSERT_EQ(options.size(), 6);
+    EXPECT_EQ(options.first().toMap().value("value").toString(), QStringLiteral("nameAsc"));
+    EXPECT_EQ(options.first().toMap().value("textKey").toString(), QStringLiteral("sortNameAsc"));
+    EXPECT_EQ(options.last().toMap().value("value").toString(), QStringLiteral("sizeDesc"));
+}
