@@ -73,6 +73,15 @@ StackView {
             if (depth > 1) pop()
             return
         }
+        if (change === "replace") {
+            if (currentItem && currentItem.pageKey === key) {
+                updateInPlace(currentItem)
+                return
+            }
+            assistantTransition = key === "assistant-shell"
+            replace(currentItem, component, routeProperties())
+            return
+        }
         if (change === "push") {
             assistantTransition = key === "assistant-shell"
             push(component, routeProperties())

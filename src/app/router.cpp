@@ -43,6 +43,12 @@ void Router::push(const QString &location, const QVariant &extra)
     emit locationChanged(QStringLiteral("push"));
 }
 
+void Router::replace(const QString &location, const QVariant &extra)
+{
+    _stack.last() = parse(location, extra);
+    emit locationChanged(QStringLiteral("replace"));
+}
+
 bool Router::pop()
 {
     if (_stack.size() <= 1)

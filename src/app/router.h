@@ -54,6 +54,8 @@ public:
     Q_INVOKABLE void go(const QString &location, const QVariant &extra = {});
     Q_INVOKABLE void push(const QString &location, const QVariant &extra = {});
     Q_INVOKABLE bool pop();
+    // Puts `location` in place of the top page, keeping the pages below it.
+    Q_INVOKABLE void replace(const QString &location, const QVariant &extra = {});
     Q_INVOKABLE void goDestination(int index) { go(destinationPath(index)); }
     // Pops a nested page when there is one, else applies the frame's back rule.
     Q_INVOKABLE void handleSystemBack();
@@ -66,7 +68,7 @@ public:
     Q_INVOKABLE static QString searchRoute(const QString &q = QString()) { return nav::searchRoute(q); }
 
 signals:
-    // change is "go", "push" or "pop".
+    // change is "go", "push", "replace" or "pop".
     void locationChanged(const QString &change);
     void rootCanPopChanged();
     // The frame owns the pages stacked over it.

@@ -163,6 +163,34 @@ TEST(BrowseModel, FollowsChangesAndFolderSwitches)
     EXPECT_EQ(f.model.rowCount(), 0);
 }
 
+TEST(BrowseModel, StatisticsLoadOnlyWhenAskedAndFollowTheFolder)
+{
+    Fixture f;
+    f.open();
+    ASSERT_TRUE(f.waitUntil([&] { return !f.model.isLoading(); }));
+    EXPECT_FALSE(f.model.statsReady());
+    EXPECT_TRUE(f.model.stats().isEmpty());
+
+    f.model.loadStats();
+    ASSERT_TRUE(f.waitUntil([&] { return f.model.statsReady(); }));
+    const QVariantMap expected{{"folders", 1}, {"images", 1}, {"notes", 3}, {"tables", 0}, {"videos", 0}};
+    EXPECT_EQ(f.model.stats(), expected);
+
+    // A new sub-folder anywhere below counts once published.
+    awaitSync(f.controller.createFolder(f.path("Photos"), QStringLiteral("Deeper")));
+    ASSERT_TRUE(f.waitUntil([&] { return f.model.stats().value("folders").toInt() == 2; }));
+
+    // Another folder drops the counts until they are asked for again.
+    QSignalSpy statsSpy(&f.model, &BrowseModel::statsChanged);
+    f.model.setFolder(f.path("Photos"));
+    EXPECT_FALSE(f.model.statsReady());
+    EXPECT_EQ(statsSpy.count(), 1);
+    f.model.loadStats();
+    ASSERT_TRUE(f.waitUntil([&] { return f.model.statsReady(); }));
+    const QVariantMap inner{{"folders", 1}, {"images", 0}, {"notes", 1}, {"tables", 0}, {"videos", 0}};
+    EXPECT_EQ(f.model.stats(), inner);
+}
+
 TEST(BrowseModel, SizesReadInKoBelowAMebibyteAndInMoAbove)
 {
     EXPECT_EQ(BrowseModel::sizeText(0), QStringLiteral("0 Ko"));

@@ -118,3 +118,15 @@ TEST(Router, ExtraTravelsWithTheLocation)
     router.pop();
     EXPECT_FALSE(router.extra().isValid());
 }
+
+TEST(Router, ReplaceSwapsOnlyTheTopPage)
+{
+    Router router;
+    router.go(QStringLiteral("/accounting"));
+    router.push(nav::browseRoute(QStringLiteral("/w/a/b")));
+    router.replace(nav::browseRoute(QStringLiteral("/w/a")));
+    EXPECT_EQ(router.depth(), 2);
+    EXPECT_EQ(router.query().value("path").toString(), QStringLiteral("/w/a"));
+    EXPECT_TRUE(router.pop());
+    EXPECT_EQ(router.path(), QStringLiteral("/accounting"));
+}

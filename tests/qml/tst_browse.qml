@@ -143,4 +143,74 @@ TestCase {
         verify(!bar.showBack)
         verify(bar.titleItem !== null)
     }
+
+    function statText(screen, key) {
+        return findNamed(findNamed(screen, "statCard_" + key), "statCount").text
+    }
+
+    function test_statisticsCountTheTreeAfterADelay() {
+        files.openFolder(ws + "/Alpha")
+        tryCompare(files, "loading", false)
+        files.createFolder("Inner")
+        tryCompare(files, "loading", false)
+        files.openFolder(ws + "/Alpha/Inner")
+        tryCompare(files, "loading", false)
+        files.createFolder("Leaf")
+        tryCompare(files, "loading", false)
+
+        const screen = openScreen(ws + "/Alpha")
+        const stats = findNamed(screen, "browseStats")
+        verify(stats.pending)
+        for (const key of ["folders", "images", "videos", "notes", "tables"])
+            compare(statText(screen, key), "—")
+        // Not asked for before the delay ends.
+        wait(200)
+        compare(statText(screen, "folders"), "—")
+        tryCompare(stats, "pending", false)
+        // Inner and, below it, Leaf.
+        tryCompare(findNamed(findNamed(screen, "statCard_folders"), "statCount"), "text", "2")
+        compare(statText(screen, "images"), "0")
+        compare(statText(screen, "videos"), "0")
+        compare(statText(screen, "notes"), "0")
+        compare(statText(screen, "tables"), "0")
+
+        // Another folder starts the delay again and shows its own tree.
+        const view = findNamed(screen, "browseView")
+        verify(view.entries)
+        view.folder = ws + "/Alpha/Inner"
+        verify(stats.pending)
+        compare(statText(screen, "folders"), "—")
+        tryCompare(findNamed(findNamed(screen, "statCard_folders"), "statCount"), "text", "1")
+    }
+
+    function test_breadcrumbGoesToAnAncestorInPlace() {
+        files.openFolder(ws + "/Beta")
+        tryCompare(files, "loading", false)
+        files.createFolder("Deep")
+        tryCompare(files, "loading", false)
+        App.router.push(App.router.browseRoute(ws + "/Beta/Deep"))
+        compare(App.router.depth, 2)
+
+        const screen = openScreen(ws + "/Beta/Deep")
+        const crumbs = findNamed(screen, "breadcrumb")
+        verify(crumbs.visible)
+        compare(crumbs.items.map(item => item.label), [App.strings.library, "Beta", "Deep"])
+        compare(findNamed(crumbs, "breadcrumbButton0").text, App.strings.library)
+        compare(findNamed(crumbs, "breadcrumbButton1").text, "Beta")
+        // The shown folder is no button.
+        const last = findNamed(crumbs, "breadcrumbButton2")
+        verify(!last.visible)
+
+        mouseClick(findNamed(crumbs, "breadcrumbButton1"))
+        compare(App.router.path, "/browse")
+        compare(App.router.query.path, ws + "/Beta")
+        // Replaces the current page, keeping the one below it.
+        compare(App.router.depth, 2)
+        mouseClick(findNamed(crumbs, "breadcrumbButton0"))
+        compare(App.router.query.path, ws)
+
+        // The root alone: just the library item, shown as the current one.
+        const rootScreen = openScreen(ws)
+        compare(findNamed(rootScreen, "breadcrumb").items.length, 1)
+    }
 }

@@ -5,6 +5,7 @@ AppPage {
     id: page
     objectName: "browseScreen"
     BrowseView {
+        objectName: "browseView"
         anchors.fill: parent
         folder: page.routeQuery.path || ""
         ownRoute: true

@@ -125,6 +125,24 @@ Page {
         anchors.fill: parent
         spacing: 8
 
+        BrowseBreadcrumb {
+            objectName: "breadcrumb"
+            Layout.fillWidth: true
+            Layout.leftMargin: 8
+            Layout.rightMargin: 8
+            visible: App.workspace.hasRoot
+            folder: view.folder
+            root: App.workspace.root
+        }
+
+        BrowseStats {
+            objectName: "browseStats"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            model: browseModel
+        }
+
         AppChoiceChips {
             objectName: "filterChips"
             Layout.fillWidth: true

@@ -78,6 +78,7 @@ void BrowseModel::setLibrary(LibraryState *library)
         return;
     if (_library)
         disconnect(_library, nullptr, this, nullptr);
+    _detachStats();
     _library = library;
     if (_library) {
         connect(_library, &LibraryState::browseFilterChanged, this, [this] {
@@ -100,6 +101,7 @@ void BrowseModel::setFolder(const QString &folder)
     if (folder == _folder)
         return;
     _folder = folder;
+    _detachStats();
     emit folderChanged();
     _attach();
 }
@@ -146,6 +148,55 @@ void BrowseModel::refresh()
         if (_library->browseFilter())
             _library->markIndexStale();
     }
+}
+
+QVariantMap BrowseModel::stats() const
+{
+    if (!_statsReady)
+        return {};
+    return {{QStringLiteral("folders"), _stats.folders},
+            {QStringLiteral("images"), _stats.images},
+            {QStringLiteral("notes"), _stats.notes},
+            {QStringLiteral("tables"), _stats.tables},
+            {QStringLiteral("videos"), _stats.videos}};
+}
+
+void BrowseModel::loadStats()
+{
+    if (!_library || _folder.isEmpty())
+        return;
+    DirStatsHolder *holder = _library->dirStats(QDir::cleanPath(_folder));
+    if (holder != _statsSource) {
+        disconnect(_statsConnection);
+        _statsSource = holder;
+        _statsConnection = connect(holder, &StateHolder::changed, this, &BrowseModel::_readStats);
+    }
+    holder->ensureLoaded();
+    _readStats();
+}
+
+void BrowseModel::_detachStats()
+{
+    disconnect(_statsConnection);
+    _statsSource = nullptr;
+    const bool wasReady = _statsReady;
+    _statsReady = false;
+    _stats = {};
+    if (wasReady)
+        emit statsChanged();
+}
+
+void BrowseModel::_readStats()
+{
+    if (!_statsSource)
+        return;
+    const bool ready = _statsSource->isReady();
+    const DirStats stats = ready ? _statsSource->value() : DirStats{};
+    if (ready == _statsReady && stats == _stats)
+        return;
+    _statsReady = ready;
+    _stats = stats;
+    emit statsChanged();
 }
 
 QString BrowseModel::sizeText(qint64 bytes)

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <qqmlintegration.h>
 
@@ -27,6 +28,10 @@ class BrowseModel : public QAbstractListModel {
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     // [{value, textKey}] in menu order; textKey names the AppStrings property.
     Q_PROPERTY(QVariantList sortOptions READ sortOptions CONSTANT)
+    // The counts of the whole tree below the folder: {folders, images, notes, tables, videos}.
+    // Empty until loadStats() was called for the current folder and the counts published.
+    Q_PROPERTY(QVariantMap stats READ stats NOTIFY statsChanged)
+    Q_PROPERTY(bool statsReady READ statsReady NOTIFY statsChanged)
 
 public:
     enum Role {
@@ -61,9 +66,13 @@ public:
     bool hasFailed() const { return _failed; }
     int count() const { return int(_rows.size()); }
     QVariantList sortOptions() const;
+    QVariantMap stats() const;
+    bool statsReady() const { return _statsReady; }
 
     // Re-reads the folder's listing.
     Q_INVOKABLE void refresh();
+    // Starts following the folder's statistics; a folder change stops following them.
+    Q_INVOKABLE void loadStats();
 
     // "2 Ko", "1.5 Mo": the same units in every language.
     static QString sizeText(qint64 bytes);
@@ -76,12 +85,15 @@ signals:
     void sortChanged();
     void statusChanged();
     void countChanged();
+    void statsChanged();
 
 private:
     // Follows the listing that the folder and the filter call for.
     void _attach();
     void _rebuild();
     void _setRows(QList<LibraryEntry> rows);
+    void _detachStats();
+    void _readStats();
 
     QPointer<LibraryState> _library;
     QString _folder;
@@ -90,4 +102,8 @@ private:
     QList<LibraryEntry> _rows;
     bool _published = false;
     bool _failed = false;
+    QPointer<DirStatsHolder> _statsSource;
+    QMetaObject::Connection _statsConnection;
+    DirStats _stats;
+    bool _statsReady = false;
 };
