@@ -6,6 +6,7 @@
 
 #include "support/await.h"
 #include "support/files.h"
+#include "support/library_fixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QDateTime>
@@ -21,15 +22,8 @@
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir dir;
+struct Fixture : LibraryFixtureBase {
     QString workspace = QDir(dir.path()).canonicalPath() + QStringLiteral("/workspace");
-    std::shared_ptr<WorkspaceService> service = std::make_shared<WorkspaceService>(
-        dir.filePath(QStringLiteral("support")), std::make_shared<StoragePermissionService>(),
-        dir.filePath(QStringLiteral("Documents")));
-    WorkspaceController workspaceController{service};
-    LibraryState state{&workspaceController};
-    LibraryController controller{&state};
     BrowseModel model;
     QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
 

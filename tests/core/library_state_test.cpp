@@ -6,6 +6,7 @@
 
 #include "support/await.h"
 #include "support/files.h"
+#include "support/library_fixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,15 +23,8 @@ namespace {
 
 const QString noWorkspace = QStringLiteral("Aucun dossier de travail sélectionné.");
 
-struct Fixture {
-    QTemporaryDir dir;
+struct Fixture : LibraryFixtureBase {
     QString workspace = dir.filePath(QStringLiteral("workspace"));
-    std::shared_ptr<WorkspaceService> service = std::make_shared<WorkspaceService>(
-        dir.filePath(QStringLiteral("support")), std::make_shared<StoragePermissionService>(),
-        dir.filePath(QStringLiteral("Documents")));
-    WorkspaceController workspaceController{service};
-    LibraryState state{&workspaceController};
-    LibraryController controller{&state};
 
     Fixture() { QDir().mkpath(workspace); }
 

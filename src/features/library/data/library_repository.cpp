@@ -191,15 +191,8 @@ QCoro::Task<QString> LibraryRepository::duplicate(QString path)
         (co_await std::move(work)).take();
         co_return target;
     }
-    const QString target =
-        _claimFile(joinPath(parent, fileBaseName(path) + QStringLiteral(" (copie)") + fileExtension(path)));
-    try {
-        auto work = onWorker([path, target] { _copyInto(path, target); });
-        (co_await std::move(work)).take();
-    } catch (...) {
-        _dropClaim(target);
-        throw;
-    }
+    const QString target = co_await _copyToClaimedName(
+        path, joinPath(parent, fileBaseName(path) + QStringLiteral(" (copie)") + fileExtension(path)));
     co_return target;
 }
 
@@ -284,14 +277,8 @@ QCoro::Task<QString> LibraryRepository::storeCleaned(QString originalPath, QStri
         co_await _announce(originalPath);
         co_return originalPath;
     }
-    const QString target = _claimFile(_cleanedCopyPath(parentPath(originalPath), originalPath, cleanedPath));
-    try {
-        auto work = onWorker([cleanedPath, target] { _copyInto(cleanedPath, target); });
-        (co_await std::move(work)).take();
-    } catch (...) {
-        _dropClaim(target);
-        throw;
-    }
+    const QString target = co_await _copyToClaimedName(
+        cleanedPath, _cleanedCopyPath(parentPath(originalPath), originalPath, cleanedPath));
     co_await _announce(target);
     co_return target;
 }
@@ -301,14 +288,7 @@ QCoro::Task<QString> LibraryRepository::storeCleanedIn(QString folder, QString o
     const auto self = shared_from_this();
     if (!QDir().mkpath(folder))
         throw FileSystemError(QStringLiteral("Impossible de créer le dossier %1").arg(folder), folder);
-    const QString target = _claimFile(_cleanedCopyPath(folder, originalPath, cleanedPath));
-    try {
-        auto work = onWorker([cleanedPath, target] { _copyInto(cleanedPath, target); });
-        (co_await std::move(work)).take();
-    } catch (...) {
-        _dropClaim(target);
-        throw;
-    }
+    const QString target = co_await _copyToClaimedName(cleanedPath, _cleanedCopyPath(folder, originalPath, cleanedPath));
     co_return target;
 }
 
@@ -318,9 +298,15 @@ QCoro::Task<QString> LibraryRepository::attachImageToDir(QString noteFolder, QSt
     const QString folder = joinPath(noteFolder, QStringLiteral(".attachments"));
     if (!QDir().mkpath(folder))
         throw FileSystemError(QStringLiteral("Impossible de créer le dossier %1").arg(folder), folder);
-    const QString target = _claimFile(joinPath(folder, entryName(imagePath)));
+    const QString target = co_await _copyToClaimedName(imagePath, joinPath(folder, entryName(imagePath)));
+    co_return target;
+}
+
+QCoro::Task<QString> LibraryRepository::_copyToClaimedName(QString source, QString desiredPath)
+{
+    const QString target = _claimFile(desiredPath);
     try {
-        auto work = onWorker([imagePath, target] { _copyInto(imagePath, target); });
+        auto work = onWorker([source, target] { _copyInto(source, target); });
         (co_await std::move(work)).take();
     } catch (...) {
         _dropClaim(target);

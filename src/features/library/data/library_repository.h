@@ -78,6 +78,9 @@ public:
     static QString _claimFile(const QString &desiredPath);
     // Removes the reservation if it is still an empty file; never fails.
     static void _dropClaim(const QString &path);
+    // Reserves a free name from `desiredPath`, streams `source` into it on a worker, and
+    // releases the name again when the copy fails.
+    static QCoro::Task<QString> _copyToClaimedName(QString source, QString desiredPath);
     static bool _exists(const QString &path);
     // A free path for a folder, nothing created.
     static QString _uniquePath(const QString &desiredPath);
