@@ -78,7 +78,8 @@ TEST(BrowseModel, ListsTheFolderFoldersFirstInTheSharedSortOrder)
 {
     Fixture f;
     f.open();
-    EXPECT_TRUE(f.model.isLoading());
+    // A worker fast enough publishes before the first check: loading or already listed.
+    EXPECT_TRUE(f.model.isLoading() || f.model.rowCount() == 4);
     ASSERT_TRUE(f.waitUntil([&] { return f.model.rowCount() == 4; }));
     EXPECT_FALSE(f.model.isLoading());
     EXPECT_FALSE(f.model.hasFailed());
@@ -201,4 +202,44 @@ TEST(BrowseModel, OffersTheSixSortOptionsInMenuOrder)
     EXPECT_EQ(options.first().toMap().value("value").toString(), QStringLiteral("nameAsc"));
     EXPECT_EQ(options.first().toMap().value("textKey").toString(), QStringLiteral("sortNameAsc"));
     EXPECT_EQ(options.last().toMap().value("value").toString(), QStringLiteral("sizeDesc"));
+}
+
+TEST(BrowseModel, SelectAllTogglesAndImagesAreJudgedByEntryOrExtension)
+{
+    Fixture f;
+    f.open();
+    ASSERT_TRUE(f.waitUntil([&] { return f.model.rowCount() == 4; }));
+    QSignalSpy selectionSpy(&f.model, &BrowseModel::selectionChanged);
+    QSignalSpy dataSpy(&f.model, &QAbstractItemModel::dataChanged);
+
+    f.model.toggleSelected(f.path("pic.png"));
+    EXPECT_EQ(f.model.selectionCount(), 1);
+    EXPECT_TRUE(f.model.selectionHasImage());
+    EXPECT_TRUE(f.model.selectionAllImages());
+    EXPECT_TRUE(f.at(3, BrowseModel::SelectedRole).toBool());
+    EXPECT_FALSE(f.at(1, BrowseModel::SelectedRole).toBool());
+    EXPECT_EQ(selectionSpy.count(), 1);
+    EXPECT_GE(dataSpy.count(), 1);
+
+    // An image and a note: cleaning applies, sharing does not.
+    f.model.toggleSelected(f.path("a.md"));
+    EXPECT_TRUE(f.model.selectionHasImage());
+    EXPECT_FALSE(f.model.selectionAllImages());
+    EXPECT_EQ(f.model.selectedImages(), QStringList{f.path("pic.png")});
+
+    // A path selected in another folder counts by its extension.
+    f.model.clearSelection();
+    f.model.toggleSelected(QStringLiteral("/elsewhere/photo.JPG"));
+    EXPECT_TRUE(f.model.selectionAllImages());
+    f.model.toggleSelected(QStringLiteral("/elsewhere/photo.JPG"));
+    EXPECT_EQ(f.model.selectionCount(), 0);
+    EXPECT_FALSE(f.model.selectionAllImages());
+
+    f.model.toggleSelected(f.path("b.md"));
+    f.model.selectAll();
+    EXPECT_EQ(f.model.selectionCount(), 4);
+    // Everything shown is selected: the same button empties the selection.
+    f.model.selectAll();
+    EXPECT_EQ(f.model.selectionCount(), 0);
+    EXPECT_TRUE(f.state.selectedEntries().isEmpty());
 }

@@ -21,6 +21,8 @@ class LibraryController : public QObject {
 public:
     explicit LibraryController(LibraryState *state, QObject *parent = nullptr);
 
+    LibraryState *state() const { return _state; }
+
     QCoro::Task<QString> createNote(QString folder, QString content, QString title);
     QCoro::Task<QString> createTable(QString folder, QString title, TableDocument document);
     QCoro::Task<QString> createFolder(QString parent, QString name);

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 
+#include <algorithm>
+
 void StateHolder::ensureLoaded()
 {
     _observed = true;
@@ -139,38 +141,82 @@ QStringList foldersUnder(const QString &folder)
     return folders;
 }
 
-// The walk runs on a worker: a large workspace must not freeze the window.
-QCoro::Task<void> watchTree(QPointer<QFileSystemWatcher> watcher, QString folder)
+bool isWithin(const QString &path, const QString &root)
 {
-    auto work = onWorker([folder] { return foldersUnder(folder); });
-    QStringList folders;
-    try {
-        folders = (co_await std::move(work)).take();
-    } catch (...) {
-        co_return;
-    }
-    if (!watcher)
-        co_return;
-    const QStringList watched = watcher->directories();
-    QStringList added;
-    for (const auto &path : std::as_const(folders))
-        if (!watched.contains(path))
-            added.append(path);
-    if (!added.isEmpty())
-        watcher->addPaths(added);
+    if (path == root)
+        return true;
+    return path.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
 }
 
 } // namespace
 
-void LibraryState::_watch(const QString &folder, EntriesHolder *holder)
+// One watcher serves every listing: one watch per folder however many listings cover it, and one
+// notification handle for the whole application. A change in a folder refreshes the listing of
+// that folder and of every folder above it.
+void LibraryState::_watch(const QString &folder)
 {
-    auto *watcher = new QFileSystemWatcher(holder);
-    const QPointer<QFileSystemWatcher> guard(watcher);
-    connect(watcher, &QFileSystemWatcher::directoryChanged, holder, [holder, guard, folder] {
-        holder->markStale();
-        watchTree(guard, folder);
-    });
-    watchTree(guard, folder);
+    if (!_watcher) {
+        _watcher = new QFileSystemWatcher(this);
+        connect(_watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString &changed) {
+            const QString path = _key(changed);
+            for (auto it = _directories.cbegin(); it != _directories.cend(); ++it)
+                if (isWithin(path, it.key()))
+                    it.value()->markStale();
+            // New sub-folders below a folder watched with its subtree join the watch.
+            if (_coversTree(path))
+                _watchTree(path);
+        });
+    }
+    _watchedTrees.insert(folder);
+    _watchTree(folder);
+}
+
+bool LibraryState::_coversTree(const QString &path) const
+{
+    return std::any_of(_watchedTrees.begin(), _watchedTrees.end(),
+                       [&](const QString &root) { return isWithin(path, root); });
+}
+
+// The walk runs on a worker: a large workspace must not freeze the window.
+void LibraryState::_watchTree(const QString &folder)
+{
+    [](QPointer<LibraryState> self, QString top) -> QCoro::Task<void> {
+        auto work = onWorker([top] { return foldersUnder(top); });
+        QStringList folders;
+        try {
+            folders = (co_await std::move(work)).take();
+        } catch (...) {
+            co_return;
+        }
+        if (self && self->_watcher)
+            self->_addWatches(top, folders);
+    }(QPointer<LibraryState>(this), folder);
+}
+
+void LibraryState::_addWatches(const QString &top, const QStringList &folders)
+{
+    const QStringList watched = _watcher->directories();
+    const QSet<QString> present(watched.begin(), watched.end());
+    QStringList added;
+    for (const auto &path : folders)
+        if (!present.contains(path))
+            added.append(path);
+    if (added.isEmpty())
+        return;
+    const QStringList failed = _watcher->addPaths(added);
+    if (failed.isEmpty())
+        return;
+    // Out of watches (or a folder that cannot be watched): keep the folder itself and give back
+    // the ones just taken below it, so that other folders can still be watched.
+    QStringList giveBack;
+    for (const auto &path : std::as_const(added))
+        if (path != top && !failed.contains(path))
+            giveBack.append(path);
+    if (!giveBack.isEmpty())
+        _watcher->removePaths(giveBack);
+    if (failed.contains(top))
+        qWarning("Cannot watch %s for changes", qUtf8Printable(top));
+    _watchedTrees.remove(_key(top));
 }
 
 LibraryState::LibraryState(WorkspaceController *workspace, std::shared_ptr<StoragePermissionService> storage,
@@ -225,7 +271,7 @@ EntriesHolder *LibraryState::directory(const QString &folder)
     auto *holder = new EntriesHolder([self, key] { return listFolder(self ? self->_repository : nullptr, key); },
                                      false, this);
     _directories.insert(key, holder);
-    _watch(key, holder);
+    _watch(key);
     return holder;
 }
 
@@ -299,6 +345,12 @@ void LibraryState::setSelectedEntries(QSet<QString> paths)
 void LibraryState::markDirectoryStale(const QString &folder)
 {
     if (auto *holder = _directories.value(_key(folder)))
+        holder->markStale();
+}
+
+void LibraryState::markStatsStale(const QString &folder)
+{
+    if (auto *holder = _stats.value(_key(folder)))
         holder->markStale();
 }
 

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+class QFileSystemWatcher;
 class WorkspaceController;
 
 // An observable value that is recomputed on demand. A holder loads only once observed
@@ -157,6 +158,7 @@ public:
     // Marks only holders that exist: one nobody asked for loads fresh when first asked for.
     void markDirectoryStale(const QString &folder);
     void markTableDocumentStale(const QString &path);
+    void markStatsStale(const QString &folder);
     void markTrashStale();
     // The index, and with it every recursive listing and folder statistics.
     void markIndexStale();
@@ -170,7 +172,11 @@ signals:
 private:
     void _rebuildRepository();
     // Every change below the folder marks its listing stale; new sub-folders join the watch.
-    void _watch(const QString &folder, EntriesHolder *holder);
+    // Where the subtree cannot be watched, the folder alone is.
+    void _watch(const QString &folder);
+    void _watchTree(const QString &folder);
+    void _addWatches(const QString &top, const QStringList &folders);
+    bool _coversTree(const QString &path) const;
     static QString _key(const QString &path);
 
     QPointer<WorkspaceController> _workspace;
@@ -188,4 +194,8 @@ private:
     std::optional<EntryKind> _browseFilter;
     SortOption _browseSort = SortOption::nameAsc;
     QSet<QString> _selected;
+
+    QFileSystemWatcher *_watcher = nullptr;
+    // Folders watched with everything below them.
+    QSet<QString> _watchedTrees;
 };

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -59,6 +60,8 @@ QVariant BrowseModel::data(const QModelIndex &index, int role) const
         return entry.kind == EntryKind::image && canRenderThumbnail(entry.path);
     case TagsRole:
         return entry.tags;
+    case SelectedRole:
+        return _library && _library->selectedEntries().contains(entry.path);
     default:
         return {};
     }
@@ -69,7 +72,7 @@ QHash<int, QByteArray> BrowseModel::roleNames() const
     return {{NameRole, "name"},         {DisplayNameRole, "displayName"}, {PathRole, "path"},
             {KindRole, "kind"},         {SizeRole, "size"},               {SizeTextRole, "sizeText"},
             {ModifiedRole, "modified"}, {FavoriteRole, "favorite"},       {ThumbnailRole, "thumbnail"},
-            {TagsRole, "tags"}};
+            {TagsRole, "tags"},         {SelectedRole, "selected"}};
 }
 
 void BrowseModel::setLibrary(LibraryState *library)
@@ -89,8 +92,10 @@ void BrowseModel::setLibrary(LibraryState *library)
             emit sortChanged();
             _rebuild();
         });
+        connect(_library, &LibraryState::selectedEntriesChanged, this, &BrowseModel::_onSelectionChanged);
     }
     emit libraryChanged();
+    emit selectionChanged();
     emit filterChanged();
     emit sortChanged();
     _attach();
@@ -145,8 +150,7 @@ void BrowseModel::refresh()
 {
     if (_library && !_folder.isEmpty()) {
         _library->markDirectoryStale(_folder);
-        if (_library->browseFilter())
-            _library->markIndexStale();
+        _library->markStatsStale(_folder);
     }
 }
 
@@ -197,6 +201,92 @@ void BrowseModel::_readStats()
     _statsReady = ready;
     _stats = stats;
     emit statsChanged();
+}
+
+QStringList BrowseModel::selection() const
+{
+    if (!_library)
+        return {};
+    QStringList paths(_library->selectedEntries().begin(), _library->selectedEntries().end());
+    paths.sort();
+    return paths;
+}
+
+int BrowseModel::selectionCount() const
+{
+    return _library ? int(_library->selectedEntries().size()) : 0;
+}
+
+bool BrowseModel::_isImage(const QString &path) const
+{
+    for (const auto &entry : _rows)
+        if (entry.path == path)
+            return entry.kind == EntryKind::image;
+    return kindForFile(path) == EntryKind::image;
+}
+
+bool BrowseModel::selectionHasImage() const
+{
+    if (!_library)
+        return false;
+    const auto &selected = _library->selectedEntries();
+    return std::any_of(selected.begin(), selected.end(), [this](const QString &p) { return _isImage(p); });
+}
+
+bool BrowseModel::selectionAllImages() const
+{
+    if (!_library || _library->selectedEntries().isEmpty())
+        return false;
+    const auto &selected = _library->selectedEntries();
+    return std::all_of(selected.begin(), selected.end(), [this](const QString &p) { return _isImage(p); });
+}
+
+QStringList BrowseModel::selectedImages() const
+{
+    QStringList paths;
+    if (!_library)
+        return paths;
+    for (const auto &path : selection())
+        if (_isImage(path))
+            paths.append(path);
+    return paths;
+}
+
+void BrowseModel::toggleSelected(const QString &path)
+{
+    if (!_library)
+        return;
+    QSet<QString> selected = _library->selectedEntries();
+    if (!selected.remove(path))
+        selected.insert(path);
+    _library->setSelectedEntries(std::move(selected));
+}
+
+void BrowseModel::selectAll()
+{
+    if (!_library)
+        return;
+    if (_library->selectedEntries().size() >= _rows.size()) {
+        _library->setSelectedEntries({});
+        return;
+    }
+    QSet<QString> all;
+    for (const auto &entry : std::as_const(_rows))
+        all.insert(entry.path);
+    _library->setSelectedEntries(std::move(all));
+}
+
+void BrowseModel::clearSelection()
+{
+    if (_library)
+        _library->setSelectedEntries({});
+}
+
+void BrowseModel::_onSelectionChanged()
+{
+    if (!_rows.isEmpty())
+        emit dataChanged(index(0), index(int(_rows.size()) - 1), {SelectedRole});
+    emit selectionChanged();
 }
 
 QString BrowseModel::sizeText(qint64 bytes)

@@ -32,6 +32,13 @@ class BrowseModel : public QAbstractListModel {
     // Empty until loadStats() was called for the current folder and the counts published.
     Q_PROPERTY(QVariantMap stats READ stats NOTIFY statsChanged)
     Q_PROPERTY(bool statsReady READ statsReady NOTIFY statsChanged)
+    // The shared selection of every browse screen; selection mode is on while it is not empty.
+    Q_PROPERTY(QStringList selection READ selection NOTIFY selectionChanged)
+    Q_PROPERTY(int selectionCount READ selectionCount NOTIFY selectionChanged)
+    // Whether at least one / every selected entry is an image. Entries selected elsewhere (another
+    // folder or filter) are judged by their extension.
+    Q_PROPERTY(bool selectionHasImage READ selectionHasImage NOTIFY selectionChanged)
+    Q_PROPERTY(bool selectionAllImages READ selectionAllImages NOTIFY selectionChanged)
 
 public:
     enum Role {
@@ -45,6 +52,7 @@ public:
         FavoriteRole,
         ThumbnailRole,
         TagsRole,
+        SelectedRole,
     };
     Q_ENUM(Role)
 
@@ -68,11 +76,22 @@ public:
     QVariantList sortOptions() const;
     QVariantMap stats() const;
     bool statsReady() const { return _statsReady; }
+    QStringList selection() const;
+    int selectionCount() const;
+    bool selectionHasImage() const;
+    bool selectionAllImages() const;
 
     // Re-reads the folder's listing.
     Q_INVOKABLE void refresh();
     // Starts following the folder's statistics; a folder change stops following them.
     Q_INVOKABLE void loadStats();
+
+    Q_INVOKABLE void toggleSelected(const QString &path);
+    // Selects every shown entry, or empties the selection when it already holds as many paths.
+    Q_INVOKABLE void selectAll();
+    Q_INVOKABLE void clearSelection();
+    // The shown image paths among the selection.
+    Q_INVOKABLE QStringList selectedImages() const;
 
     // "2 Ko", "1.5 Mo": the same units in every language.
     static QString sizeText(qint64 bytes);
@@ -86,6 +105,7 @@ signals:
     void statusChanged();
     void countChanged();
     void statsChanged();
+    void selectionChanged();
 
 private:
     // Follows the listing that the folder and the filter call for.
@@ -94,6 +114,9 @@ private:
     void _setRows(QList<LibraryEntry> rows);
     void _detachStats();
     void _readStats();
+    void _onSelectionChanged();
+    // By the shown entry when there is one, else by the path's extension.
+    bool _isImage(const QString &path) const;
 
     QPointer<LibraryState> _library;
     QString _folder;

@@ -1,0 +1,254 @@
+#include "library_actions.h"
+
+#include "core/errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <functional>
+
+namespace {
+
+QString cleanPath(const QString &path)
+{
+    return QDir::cleanPath(path);
+}
+
+} // namespace
+
+LibraryActions::LibraryActions(QObject *parent) : QObject(parent) {}
+
+void LibraryActions::setController(LibraryController *controller)
+{
+    if (controller == _controller)
+        return;
+    _controller = controller;
+    emit controllerChanged();
+}
+
+void LibraryActions::setStrings(AppStrings *strings)
+{
+    if (strings == _strings)
+        return;
+    _strings = strings;
+    emit stringsChanged();
+}
+
+QString LibraryActions::_genericError() const
+{
+    return _strings ? _strings->genericError() : QStringLiteral("Something went wrong.");
+}
+
+QStringList LibraryActions::parseTags(const QString &text)
+{
+    QStringList tags;
+    for (const QString &piece : text.split(QLatin1Char(','))) {
+        QString tag = piece.trimmed();
+        qsizetype hashes = 0;
+        while (hashes < tag.size() && tag.at(hashes) == QLatin1Char('#'))
+            ++hashes;
+        tag = tag.mid(hashes).trimmed();
+        if (!tag.isEmpty())
+            tags.append(tag);
+    }
+    return tags;
+}
+
+void LibraryActions::_start(QCoro::Task<QString> task)
+{
+    ++_pending;
+    emit pendingChanged();
+    [](QPointer<LibraryActions> self, QCoro::Task<QString> t) -> QCoro::Task<void> {
+        QString text;
+        try {
+            text = co_await std::move(t);
+        } catch (...) {
+            // Every action reports its own failures; this is the last resort.
+            text = self ? self->_genericError() : QString();
+        }
+        if (!self)
+            co_return;
+        --self->_pending;
+        emit self->pendingChanged();
+        if (!text.isEmpty())
+            emit self->message(text);
+        emit self->finished();
+    }(QPointer<LibraryActions>(this), std::move(task));
+}
+
+QCoro::Task<QString> LibraryActions::runSingle(QCoro::Task<void> task)
+{
+    const QString failure = _genericError();
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        co_return failure;
+    }
+    co_return QString();
+}
+
+namespace {
+
+// The controller throws before its first suspension when there is no workspace: the call is made
+// inside this coroutine so that the throw lands in the caller's try like any other failure.
+QCoro::Task<void> onController(QPointer<LibraryController> controller,
+                               std::function<QCoro::Task<void>(LibraryController &)> call)
+{
+    if (!controller)
+        throw AppError(QStringLiteral("no library"));
+    auto task = call(*controller);
+    co_await std::move(task);
+}
+
+} // namespace
+
+void LibraryActions::setFavorite(const QString &path, bool favorite, const QString &folder)
+{
+    _start(runSingle(onController(_controller, [=](LibraryController &c) {
+        return c.setFavorite(path, favorite, folder);
+    })));
+}
+
+void LibraryActions::saveTags(const QString &path, const QString &text, const QString &folder)
+{
+    const QStringList tags = parseTags(text);
+    _start(runSingle(onController(_controller, [=](LibraryController &c) { return c.setTags(path, tags, folder); })));
+}
+
+void LibraryActions::rename(const QString &path, const QString &name, const QString &folder)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    _start(runSingle(onController(_controller, [=](LibraryController &c) -> QCoro::Task<void> {
+        auto renaming = c.rename(path, trimmed, folder);
+        co_await std::move(renaming);
+    })));
+}
+
+void LibraryActions::move(const QString &path, const QString &destination, const QString &folder)
+{
+    if (destination.isEmpty() || cleanPath(destination) == cleanPath(folder))
+        return;
+    _start(runSingle(onController(_controller, [=](LibraryController &c) {
+        return c.move(path, destination, folder);
+    })));
+}
+
+void LibraryActions::duplicate(const QString &path, const QString &folder)
+{
+    _start(runSingle(onController(_controller, [=](LibraryController &c) { return c.duplicate(path, folder); })));
+}
+
+void LibraryActions::moveToTrash(const QString &path, const QString &folder)
+{
+    _start(runSingle(onController(_controller, [=](LibraryController &c) { return c.moveToTrash(path, folder); })));
+}
+
+void LibraryActions::moveAllToTrash(const QStringList &paths, const QString &folder)
+{
+    _start(moveAllToTrashTask(paths, folder));
+}
+
+void LibraryActions::moveAll(const QStringList &paths, const QString &destination, const QString &folder)
+{
+    _start(moveAllTask(paths, destination, folder));
+}
+
+void LibraryActions::createFolder(const QString &folder, const QString &name)
+{
+    _start(createFolderTask(folder, name));
+}
+
+void LibraryActions::importPaths(const QString &folder, const QStringList &paths, bool move)
+{
+    QStringList chosen;
+    for (const auto &path : paths)
+        if (!path.isEmpty())
+            chosen.append(path);
+    if (chosen.isEmpty())
+        return;
+    _start(importPathsTask(folder, chosen, move));
+}
+
+QCoro::Task<QString> LibraryActions::moveAllToTrashTask(QStringList paths, QString folder)
+{
+    const QPointer<LibraryController> controller = _controller;
+    const QPointer<AppStrings> strings = _strings;
+    int done = 0;
+    for (const auto &path : std::as_const(paths)) {
+        if (!controller)
+            break;
+        try {
+            co_await controller->moveToTrash(path, folder);
+            ++done;
+        } catch (...) {
+            // Counted out; the others still go.
+        }
+    }
+    if (controller && controller->state())
+        controller->state()->setSelectedEntries({});
+    co_return strings ? strings->nDeleted(done) : QString::number(done);
+}
+
+QCoro::Task<QString> LibraryActions::moveAllTask(QStringList paths, QString destination, QString folder)
+{
+    const QPointer<LibraryController> controller = _controller;
+    const QPointer<AppStrings> strings = _strings;
+    const QString target = cleanPath(destination);
+    int done = 0;
+    for (const auto &path : std::as_const(paths)) {
+        if (!controller)
+            break;
+        const QString source = cleanPath(path);
+        // Already there, or the destination itself: nothing to move.
+        if (source == target || cleanPath(QFileInfo(source).path()) == target)
+            continue;
+        try {
+            co_await controller->move(path, destination, folder);
+            ++done;
+        } catch (...) {
+        }
+    }
+    if (controller && controller->state())
+        controller->state()->setSelectedEntries({});
+    co_return strings ? strings->nMoved(done) : QString::number(done);
+}
+
+QCoro::Task<QString> LibraryActions::createFolderTask(QString folder, QString name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        co_return QString();
+    const QPointer<LibraryController> controller = _controller;
+    const QPointer<AppStrings> strings = _strings;
+    const QString failure = _genericError();
+    try {
+        if (!controller)
+            throw AppError(QStringLiteral("no library"));
+        co_await controller->createFolder(folder, trimmed);
+    } catch (...) {
+        co_return failure;
+    }
+    co_return strings ? strings->folderCreated(trimmed) : trimmed;
+}
+
+QCoro::Task<QString> LibraryActions::importPathsTask(QString folder, QStringList paths, bool move)
+{
+    const QPointer<LibraryController> controller = _controller;
+    const QPointer<AppStrings> strings = _strings;
+    const QString failure = _genericError();
+    QStringList notImported;
+    try {
+        if (!controller)
+            throw AppError(QStringLiteral("no library"));
+        notImported = co_await controller->importPaths(folder, paths, move);
+    } catch (...) {
+        co_return failure;
+    }
+    if (!strings)
+        co_return QString();
+    const int failed = int(notImported.size());
+    const int ok = int(paths.size()) - failed;
+    co_return move ? strings->moveInReport(ok, failed) : strings->importReport(ok, failed);
+}
