@@ -10,6 +10,9 @@ ToolBar {
     property string title
     property Component titleItem
     property bool showBack: false
+    // The leading button's glyph and tooltip: a back arrow, or a close cross in selection mode.
+    property string backGlyph: "back"
+    property string backTooltip
     property int barHeight: 56
     default property alias actions: actionRow.data
     signal backClicked()
@@ -24,9 +27,12 @@ ToolBar {
         anchors.rightMargin: 8
         spacing: 4
         ToolButton {
+            objectName: "appBarBack"
             visible: bar.showBack
-            icon.source: "qrc:/qt/qml/Tolvane/app/icons/back.svg"
+            icon.source: "qrc:/qt/qml/Tolvane/app/icons/" + bar.backGlyph + ".svg"
             icon.color: AppTheme.onSurface
+            ToolTip.visible: hovered && bar.backTooltip.length > 0
+            ToolTip.text: bar.backTooltip
             onClicked: bar.backClicked()
         }
         Loader {

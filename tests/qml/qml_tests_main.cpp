@@ -1,12 +1,34 @@
 #include "app/app_container.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtQuickTest>
+
+// Lets test files lay out fixtures on disk.
+class TestFiles : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    Q_INVOKABLE bool write(const QString &path, const QString &text) const
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) == text.toUtf8().size();
+    }
+    Q_INVOKABLE bool mkdir(const QString &path) const { return QDir().mkpath(path); }
+    Q_INVOKABLE bool exists(const QString &path) const { return QFileInfo::exists(path); }
+    Q_INVOKABLE QString read(const QString &path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+};
 
 // Each test file gets the application container over throw-away folders.
 class Setup : public QObject {
@@ -30,6 +52,7 @@ public slots:
         auto *container = new AppContainer(std::move(services), engine);
         // Test files get a scratch folder of their own.
         engine->rootContext()->setContextProperty(QStringLiteral("testDir"), QDir(dir->path()).canonicalPath());
+        engine->rootContext()->setContextProperty(QStringLiteral("testFiles"), new TestFiles(engine));
         connect(container, &QObject::destroyed, [dir] { delete dir; });
         AppContainer::setInstance(container);
     }

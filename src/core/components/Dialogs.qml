@@ -53,7 +53,8 @@ QtObject {
             cancelLabel: cancelLabel,
             confirmLabel: confirmLabel,
             fieldLabel: fieldLabel || "",
-            initialValue: o.initialValue !== undefined && o.initialValue !== null ? String(o.initialValue) : ""
+            initialValue: o.initialValue !== undefined && o.initialValue !== null ? String(o.initialValue) : "",
+            hint: o.hint || ""
         }
         return showAppDialog(context, _prompt, props)
             .then((value) => typeof value === "string" ? value : undefined)

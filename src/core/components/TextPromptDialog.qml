@@ -11,12 +11,14 @@ AppDialog {
     property string confirmLabel
     property string fieldLabel
     property string initialValue
+    property string hint
     property alias field: input
 
     AppTextField {
         id: input
         objectName: "promptField"
         label: dialog.fieldLabel
+        hint: dialog.hint
         text: dialog.initialValue
         autofocus: true
         focus: true

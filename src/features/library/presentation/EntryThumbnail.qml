@@ -29,7 +29,7 @@ Rectangle {
     AppIcon {
         anchors.centerIn: parent
         visible: !thumb.decoded
-        glyph: thumb.thumbnail && picture.status === Image.Error ? "image" : thumb.glyph
+        glyph: thumb.thumbnail && picture.status === Image.Error ? "broken_image" : thumb.glyph
         size: thumb.iconSize
         color: AppTheme.onSurfaceVariant
     }
