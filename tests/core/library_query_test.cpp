@@ -167,3 +167,24 @@ TEST(LibraryQuery, QueryMatchesNameOrTagAsOnePiece)
         EXPECT_EQ(entryMatchesQuery(c.entry, c.query), c.matches)
             << c.entry.name.toStdString() << " / " << c.query.toStdString();
 }
+
+// The allocation-free matcher must agree with folding the name and searching the folded text.
+TEST(LibraryQuery, MatchingAgreesWithFoldingTheWholeName)
+{
+    const QStringList names{u"Été à Ÿvoire ÇA.md"_s, u"ÆØÅ ß µ ×÷ Þ.png"_s, u"ŒUVRE İstanbul Ωmega.md"_s,
+                            u"emoji 😀 ÉTÉ.jpg"_s, u"PLAIN ascii_Name-01.txt"_s};
+    const QStringList extraQueries{u"ÉTÉ"_s, u"çà"_s, u"ÿ"_s, u"þ"_s, u"×"_s, u"zz"_s, u"."_s, u"œuv"_s};
+    for (const QString &name : names) {
+        for (const EntryKind kind : {EntryKind::note, EntryKind::image}) {
+            const LibraryEntry e = entry(u"/w/"_s + name, kind);
+            const QString folded = foldForSearch(e.displayName());
+            QStringList queries = extraQueries;
+            for (qsizetype i = 0; i < e.name.size(); ++i)
+                for (qsizetype len = 1; len <= 3 && i + len <= e.name.size(); ++len)
+                    queries.append(e.name.mid(i, len));
+            for (const QString &query : std::as_const(queries))
+                EXPECT_EQ(entryMatchesQuery(e, query), folded.contains(foldForSearch(query)))
+                    << name.toStdString() << " / " << query.toStdString();
+        }
+    }
+}

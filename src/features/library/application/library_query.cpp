@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -186,13 +187,79 @@ QString foldForSearch(const QString &text)
     return folded;
 }
 
+namespace {
+
+// foldForSearch of each UTF-16 unit below U+0100, where lower-casing maps one unit to one unit.
+constexpr std::array<char16_t, 256> latin1Fold = [] {
+    std::array<char16_t, 256> table{};
+    for (char16_t c = 0; c < 256; ++c) {
+        char16_t f = c;
+        if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+            f = char16_t(c + 0x20);
+        switch (f) {
+        case u'à': case u'â': case u'ä': f = u'a'; break;
+        case u'é': case u'è': case u'ê': case u'ë': f = u'e'; break;
+        case u'î': case u'ï': f = u'i'; break;
+        case u'ô': case u'ö': f = u'o'; break;
+        case u'ù': case u'û': case u'ü': f = u'u'; break;
+        case u'ç': f = u'c'; break;
+        default: break;
+        }
+        table[c] = f;
+    }
+    return table;
+}();
+
+// Whether foldForSearch(text) contains `needle` (already folded), without building the folded
+// text when every unit of `text` is below U+0100: searching the whole index allocates nothing.
+bool foldedContains(QStringView text, QStringView needle)
+{
+    const qsizetype n = text.size();
+    const qsizetype m = needle.size();
+    if (m == 0)
+        return true;
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    const char16_t *wanted = reinterpret_cast<const char16_t *>(needle.utf16());
+    const char16_t first = wanted[0];
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = units[i];
+        // Lower-casing beyond U+00FF may change the length: the full fold decides. A match
+        // found before such a unit stands, since folding leaves everything before it alone.
+        if (c >= 0x100)
+            return foldForSearch(text.toString()).contains(needle);
+        if (latin1Fold[c] != first || i + m > n)
+            continue;
+        qsizetype j = 1;
+        while (j < m && units[i + j] < 0x100 && latin1Fold[units[i + j]] == wanted[j])
+            ++j;
+        if (j == m)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool entryMatchesFoldedQuery(const LibraryEntry &entry, const QString &foldedQuery)
+{
+    if (foldedQuery.isEmpty())
+        return true;
+    QStringView name(entry.name);
+    if (entry.kind == EntryKind::note || entry.kind == EntryKind::table) {
+        // displayName without building it.
+        const qsizetype dot = name.lastIndexOf(u'.');
+        if (dot >= 0)
+            name = name.left(dot);
+    }
+    if (foldedContains(name, foldedQuery))
+        return true;
+    return std::any_of(entry.tags.cbegin(), entry.tags.cend(),
+                       [&](const QString &tag) { return foldedContains(tag, foldedQuery); });
+}
+
 bool entryMatchesQuery(const LibraryEntry &entry, const QString &query)
 {
     if (query.isEmpty())
         return true;
-    const QString needle = foldForSearch(query);
-    if (foldForSearch(entry.displayName()).contains(needle))
-        return true;
-    return std::any_of(entry.tags.cbegin(), entry.tags.cend(),
-                       [&](const QString &tag) { return foldForSearch(tag).contains(needle); });
+    return entryMatchesFoldedQuery(entry, foldForSearch(query));
 }

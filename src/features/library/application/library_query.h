@@ -29,3 +29,5 @@ QString foldForSearch(const QString &text);
 
 // The query matches as one piece, in the display name or in any tag.
 bool entryMatchesQuery(const LibraryEntry &entry, const QString &query);
+// The same with the query folded once by the caller, for matching many entries.
+bool entryMatchesFoldedQuery(const LibraryEntry &entry, const QString &foldedQuery);

@@ -485,6 +485,8 @@ Page {
                 visible: view.gridMode && browseModel.count > 0
                 clip: true
                 model: view.gridMode ? browseModel : null
+                reuseItems: true
+                cacheBuffer: 800
                 cellWidth: Math.floor(width / view.columns)
                 cellHeight: cellWidth + 36
                 // Room for the floating button below the last row.
@@ -498,6 +500,7 @@ Page {
                     required property bool favorite
                     required property bool thumbnail
                     required property bool selected
+                    required property date modified
                     width: grid.cellWidth
                     height: grid.cellHeight
 
@@ -519,6 +522,7 @@ Page {
                                 kind: cell.kind
                                 path: cell.path
                                 thumbnail: cell.thumbnail
+                                modified: cell.modified
                                 decodeWidth: 800
                                 glyph: view.glyphFor(cell.kind)
                                 iconSize: 48
@@ -565,8 +569,10 @@ Page {
                         anchors.top: card.top
                         anchors.margins: 4
                         visible: view.selecting && view.wide
+                        // Shows the selection; a click changes the selection, not the box.
+                        checkable: false
                         checked: cell.selected
-                        onToggled: browseModel.toggleSelected(cell.path)
+                        onClicked: browseModel.toggleSelected(cell.path)
                     }
                     SelectedMark {
                         anchors.right: card.right
@@ -588,6 +594,7 @@ Page {
                 spacing: 8
                 bottomMargin: 88
                 model: view.gridMode ? null : browseModel
+                reuseItems: true
                 delegate: Item {
                     id: row
                     required property var model
@@ -599,6 +606,7 @@ Page {
                     required property bool thumbnail
                     required property var tags
                     required property bool selected
+                    required property date modified
                     width: ListView.view.width
                     height: rowCard.implicitHeight
 
@@ -613,8 +621,9 @@ Page {
                             CheckBox {
                                 objectName: "entryCheck"
                                 visible: view.selecting && view.wide
+                                checkable: false
                                 checked: row.selected
-                                onToggled: browseModel.toggleSelected(row.path)
+                                onClicked: browseModel.toggleSelected(row.path)
                             }
                             Item {
                                 Layout.preferredWidth: 40
@@ -626,6 +635,7 @@ Page {
                                     kind: row.kind
                                     path: row.path
                                     thumbnail: row.thumbnail
+                                    modified: row.modified
                                     decodeWidth: 192
                                     glyph: view.glyphFor(row.kind)
                                     iconSize: 24

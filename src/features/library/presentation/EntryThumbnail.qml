@@ -9,6 +9,8 @@ Rectangle {
     property string path
     property bool thumbnail
     property int decodeWidth: 800
+    // The file's modification time: a changed file gets a new cache entry.
+    property date modified
     property string glyph
     property int iconSize: 48
     readonly property bool decoded: picture.status === Image.Ready
@@ -20,11 +22,13 @@ Rectangle {
         id: picture
         anchors.fill: parent
         visible: thumb.decoded
-        source: thumb.thumbnail ? App.fileUrl(thumb.path) : ""
+        // Decoded pictures stay in the shared cache, keyed by file, version and width, so that
+        // scrolling back does not decode again. The query only versions the key.
+        source: thumb.thumbnail ? App.fileUrl(thumb.path) + "?v=" + thumb.modified.getTime() : ""
         sourceSize.width: thumb.decodeWidth
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
-        cache: false
+        cache: true
     }
     AppIcon {
         anchors.centerIn: parent
