@@ -7,6 +7,7 @@
 #include "features/cleaner/data/file_io.h"
 #include "features/cleaner/data/format_detector.h"
 #include "features/cleaner/data/format_error.h"
+#include "features/cleaner/data/formats/iso_bmff_handler.h"
 #include "features/cleaner/data/formats/jpeg_handler.h"
 #include "features/cleaner/data/signature_scanner.h"
 
@@ -37,9 +38,13 @@ CleanReport errorReport(CleanStatus status, MediaFormat format, std::string mess
 const HandlerTable &HandlerTable::standard()
 {
     static const JpegHandler jpeg;
+    static const IsoBmffHandler isoVideo(false);
+    static const IsoBmffHandler heif(true);
     static const HandlerTable table = [] {
         HandlerTable t;
         t.set(MediaFormat::jpeg, &jpeg);
+        t.set(MediaFormat::isoVideo, &isoVideo);
+        t.set(MediaFormat::heif, &heif);
         return t;
     }();
     return table;
