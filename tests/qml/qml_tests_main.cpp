@@ -1,6 +1,10 @@
 #include "app/app_container.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 #include <QFile>
 #include <QFileInfo>
 #include <QQmlContext>
@@ -23,6 +27,26 @@ public:
     }
     Q_INVOKABLE bool mkdir(const QString &path) const { return QDir().mkpath(path); }
     Q_INVOKABLE bool exists(const QString &path) const { return QFileInfo::exists(path); }
+    // The clipboard as another program would read it.
+    Q_INVOKABLE QStringList clipboardFormats() const
+    {
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        return data ? data->formats() : QStringList();
+    }
+    Q_INVOKABLE int clipboardSize(const QString &format) const
+    {
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        return data ? int(data->data(format).size()) : -1;
+    }
+    Q_INVOKABLE QString clipboardText() const { return QGuiApplication::clipboard()->text(); }
+    Q_INVOKABLE void clearClipboard() const { QGuiApplication::clipboard()->clear(); }
+    Q_INVOKABLE bool writeImage(const QString &path) const
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        return image.save(path);
+    }
     Q_INVOKABLE QString read(const QString &path) const
     {
         QFile file(path);

@@ -3,12 +3,15 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tolvane
 
-// Edits the global note separator. Closes with {clear: true} for the built-in blank line,
-// {text} to store a separator, undefined when dismissed.
+// Edits a note separator: the global one (settings) or a note's own. Closes with {clear: true}
+// for the fall-back (`clearLabel`), {text} to store a separator, undefined when dismissed.
 AppDialog {
     id: dialog
     property string initialValue
     property alias field: input
+    property string clearLabel: App.strings.defaultSeparator
+    // Shown under the field: what applies without a separator of this level.
+    property string fallbackText
 
     title: App.strings.noteSeparator
 
@@ -22,6 +25,14 @@ AppDialog {
         focus: true
         Layout.fillWidth: true
         onSubmitted: (text) => dialog.done({ text: text })
+    }
+    Label {
+        objectName: "separatorFallback"
+        Layout.fillWidth: true
+        visible: dialog.fallbackText.length > 0
+        leftPadding: 16
+        text: dialog.fallbackText
+        color: AppTheme.onSurfaceVariant
     }
     Label {
         Layout.fillWidth: true
@@ -42,7 +53,7 @@ AppDialog {
         AppButton {
             objectName: "blankLineButton"
             kind: "text"
-            text: App.strings.defaultSeparator
+            text: dialog.clearLabel
             onClicked: dialog.done({ clear: true })
         },
         AppButton {

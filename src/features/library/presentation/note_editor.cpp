@@ -1,0 +1,514 @@
+#include "note_editor.h"
+
+#include "core/clipboard/note_clipboard.h"
+#include "core/errors.h"
+#include "core/formatting/note_separator.h"
+#include "core/formatting/text_operations.h"
+#include "core/services/detached.h"
+#include "features/library/domain/library_entry.h"
+#include "features/library/domain/note_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QVariantMap>
+
+#include <memory>
+
+namespace {
+
+std::optional<FormatAttr> attrFromName(const QString &name)
+{
+    static const std::pair<const char *, FormatAttr> names[] = {
+        {"bold", FormatAttr::bold},     {"italic", FormatAttr::italic}, {"underline", FormatAttr::underline},
+        {"strike", FormatAttr::strike}, {"code", FormatAttr::code}};
+    for (const auto &[text, attr] : names)
+        if (name == QLatin1String(text))
+            return attr;
+    return std::nullopt;
+}
+
+// Whether `path` lies in the note folder's attachments folder or below it.
+bool isManagedAttachment(const QString &path, const QString &noteFolder)
+{
+    const QString managed = QDir::cleanPath(noteFolder + QStringLiteral("/.attachments"));
+    const QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
+    return folder == managed || folder.startsWith(managed + QLatin1Char('/'));
+}
+
+} // namespace
+
+NoteEditor::NoteEditor(QObject *parent) : QObject(parent) {}
+
+void NoteEditor::setController(LibraryController *controller)
+{
+    if (controller == _controller)
+        return;
+    _controller = controller;
+    emit controllerChanged();
+}
+
+void NoteEditor::setStrings(AppStrings *strings)
+{
+    if (strings == _strings)
+        return;
+    _strings = strings;
+    emit stringsChanged();
+}
+
+void NoteEditor::setPath(const QString &path)
+{
+    if (path == _path)
+        return;
+    _path = path;
+    emit pathChanged();
+}
+
+QString NoteEditor::folder() const
+{
+    return _path.isEmpty() ? _folder : QFileInfo(_path).path();
+}
+
+void NoteEditor::setFolder(const QString &folder)
+{
+    if (folder == _folder)
+        return;
+    _folder = folder;
+    emit pathChanged();
+    emit attachmentsChanged();
+}
+
+QString NoteEditor::fileTitle() const
+{
+    return _path.isEmpty() ? QString() : fileBaseName(_path);
+}
+
+void NoteEditor::setGlobalSeparator(const QString &separator)
+{
+    if (separator == _globalSeparator)
+        return;
+    _globalSeparator = separator;
+    emit separatorChanged();
+}
+
+void NoteEditor::_run(QCoro::Task<void> task)
+{
+    // Each task reports its own failures; this catches what slips through.
+    runDetached(this, std::move(task), [this](const QString &) { emit message(_genericError()); });
+}
+
+QString NoteEditor::_genericError() const
+{
+    return _strings ? _strings->genericError() : QStringLiteral("Something went wrong.");
+}
+
+QString NoteEditor::_text(QString (AppStrings::*getter)() const, const char *fallback) const
+{
+    return _strings ? (_strings->*getter)() : QString::fromUtf8(fallback);
+}
+
+QVariant NoteEditor::_edit(const TextEdit &edit)
+{
+    return QVariantMap{{QStringLiteral("text"), edit.text},
+                       {QStringLiteral("start"), edit.selectionStart},
+                       {QStringLiteral("end"), edit.selectionEnd}};
+}
+
+QString NoteEditor::effectiveSeparator() const
+{
+    const std::optional<QString> global =
+        _globalSeparator.isEmpty() ? std::nullopt : std::optional<QString>(_globalSeparator);
+    return NoteSeparator::effective(_noteSeparator, global);
+}
+
+QStringList NoteEditor::_attachedPaths() const
+{
+    QStringList paths;
+    for (const auto &link : _links)
+        paths.append(NoteFile::attachmentPath(link, folder()));
+    return paths;
+}
+
+QVariantList NoteEditor::attachments() const
+{
+    QVariantList result;
+    const QStringList paths = _attachedPaths();
+    for (qsizetype i = 0; i < _links.size(); ++i) {
+        const QString &path = paths[i];
+        result.append(QVariantMap{{QStringLiteral("link"), _links[i]},
+                                  {QStringLiteral("path"), path},
+                                  {QStringLiteral("name"), QFileInfo(path).fileName()},
+                                  {QStringLiteral("video"), kindForFile(path) == EntryKind::video},
+                                  {QStringLiteral("selected"), _selected.contains(path)}});
+    }
+    return result;
+}
+
+QStringList NoteEditor::activeAttachments() const
+{
+    const QStringList all = _attachedPaths();
+    if (_selected.isEmpty())
+        return all;
+    QStringList active;
+    for (const auto &path : all)
+        if (_selected.contains(path) && !active.contains(path))
+            active.append(path);
+    return active;
+}
+
+QStringList NoteEditor::segments(const QString &content) const
+{
+    return NoteSeparator::segments(content, effectiveSeparator());
+}
+
+QString NoteEditor::rendered(const QString &content) const
+{
+    return NoteSeparator::render(content, effectiveSeparator());
+}
+
+bool NoteEditor::isEmptyNote(const QString &content) const
+{
+    return rendered(content).trimmed().isEmpty() && _links.isEmpty();
+}
+
+void NoteEditor::_setLinks(QStringList links)
+{
+    _links = std::move(links);
+    const QStringList paths = _attachedPaths();
+    for (auto it = _selected.begin(); it != _selected.end();)
+        it = paths.contains(*it) ? std::next(it) : _selected.erase(it);
+    emit attachmentsChanged();
+}
+
+void NoteEditor::toggleAttachmentSelected(const QString &path)
+{
+    if (!_selected.remove(path))
+        _selected.insert(path);
+    emit attachmentsChanged();
+}
+
+void NoteEditor::clearAttachmentSelection()
+{
+    if (_selected.isEmpty())
+        return;
+    _selected.clear();
+    emit attachmentsChanged();
+}
+
+// --- typing and the toolbar -------------------------------------------------------------
+
+QVariant NoteEditor::textChanged(const QString &text, bool composing)
+{
+    if (composing || text == _lastText)
+        return {};
+    const QString previous = _lastText;
+    _lastText = text;
+    const auto insertion = TextOperations::findInsertion(previous, text);
+    if (!insertion)
+        return {};
+    if (insertion->length == 1 && text.at(insertion->start) == QLatin1Char('\n')) {
+        if (const auto continued = TextOperations::continueList(text, insertion->start)) {
+            _lastText = continued->text;
+            return _edit(*continued);
+        }
+    }
+    if (!_pending.any())
+        return {};
+    const TextEdit styled = TextOperations::styleInsertion(text, *insertion, _pending);
+    if (styled.text == text)
+        return {};
+    _lastText = styled.text;
+    return _edit(styled);
+}
+
+QVariant NoteEditor::toggleAttribute(const QString &text, int start, int end, const QString &attrName)
+{
+    const auto attr = attrFromName(attrName);
+    if (!attr)
+        return {};
+    if (start == end) {
+        _pending = _pending.toggled(*attr);
+        emit pendingStyleChanged();
+        return {};
+    }
+    const TextEdit edit = TextOperations::toggleAttribute(text, std::min(start, end), std::max(start, end), *attr);
+    _lastText = edit.text;
+    return _edit(edit);
+}
+
+QVariant NoteEditor::toggleList(const QString &text, int start, int end, bool numbered)
+{
+    const TextEdit edit = TextOperations::toggleList(text, std::min(start, end), std::max(start, end), numbered);
+    _lastText = edit.text;
+    return _edit(edit);
+}
+
+QVariant NoteEditor::clearFormatting(const QString &text, int start, int end)
+{
+    if (start == end) {
+        if (_pending.any()) {
+            _pending = InlineStyle{};
+            emit pendingStyleChanged();
+        }
+        return {};
+    }
+    const TextEdit edit = TextOperations::clearFormatting(text, std::min(start, end), std::max(start, end));
+    _lastText = edit.text;
+    return _edit(edit);
+}
+
+namespace {
+
+QVariantMap styleMap(const InlineStyle &style)
+{
+    return {{QStringLiteral("bold"), style.bold},
+            {QStringLiteral("italic"), style.italic},
+            {QStringLiteral("strike"), style.strike}};
+}
+
+} // namespace
+
+QVariantMap NoteEditor::activeStyle(const QString &text, int start, int end) const
+{
+    return start == end ? styleMap(_pending)
+                        : styleOf(text.mid(std::min(start, end), std::abs(end - start)));
+}
+
+QVariantMap NoteEditor::styleOf(const QString &text) const
+{
+    return styleMap(UnicodeStyler::detectStyle(text));
+}
+
+// --- loading and saving -----------------------------------------------------------------
+
+void NoteEditor::load()
+{
+    _run(loadTask());
+}
+
+QCoro::Task<void> NoteEditor::loadTask()
+{
+    const QPointer<NoteEditor> self(this);
+    const QPointer<LibraryController> controller = _controller;
+    const QString path = _path;
+    if (path.isEmpty() || !controller)
+        co_return;
+    _loading = true;
+    emit busyChanged();
+    QString text;
+    std::optional<QString> separator;
+    try {
+        text = co_await controller->readNote(path);
+    } catch (...) {
+        // An unreadable note shows empty.
+    }
+    if (self && controller) {
+        try {
+            separator = co_await controller->noteSeparator(path);
+        } catch (...) {
+        }
+    }
+    if (!self)
+        co_return;
+    const NoteFileParts parts = NoteFile::split(text);
+    _selected.clear();
+    _setLinks(parts.links);
+    _noteSeparator = separator;
+    emit separatorChanged();
+    _loadedBody = parts.body;
+    _lastText = parts.body;
+    _loading = false;
+    emit busyChanged();
+    emit loaded();
+}
+
+void NoteEditor::save(const QString &title, const QString &content)
+{
+    _run(saveTask(title, content));
+}
+
+QCoro::Task<void> NoteEditor::saveTask(QString title, QString content)
+{
+    const QString text = NoteFile::compose(content, _links);
+    if (text.trimmed().isEmpty()) {
+        emit message(_text(&AppStrings::emptyNoteError, "The note cannot be empty."));
+        co_return;
+    }
+    const QPointer<NoteEditor> self(this);
+    const QPointer<LibraryController> controller = _controller;
+    const QString path = _path;
+    const QString noteFolder = folder();
+    const std::optional<QString> separator = _noteSeparator;
+    const QString failure = _genericError();
+    const QString done = _text(&AppStrings::noteSaved, "Note saved.");
+    const QString trimmedTitle = title.trimmed();
+    _saving = true;
+    emit busyChanged();
+    bool close = false;
+    try {
+        if (!controller)
+            throw AppError(QStringLiteral("no library"));
+        if (path.isEmpty()) {
+            const QString created = co_await controller->createNote(noteFolder, text, trimmedTitle);
+            if (separator && controller)
+                co_await controller->setNoteSeparator(created, separator, noteFolder);
+            close = true;
+        } else {
+            co_await controller->saveNote(path, text);
+            if (!trimmedTitle.isEmpty() && trimmedTitle != fileBaseName(path) && controller) {
+                co_await controller->rename(path, trimmedTitle, noteFolder);
+                close = true;
+            } else if (controller && controller->state()) {
+                controller->state()->markDirectoryStale(noteFolder);
+            }
+        }
+    } catch (...) {
+        if (self) {
+            self->_saving = false;
+            emit self->busyChanged();
+            emit self->message(failure);
+        }
+        co_return;
+    }
+    if (!self)
+        co_return;
+    _saving = false;
+    emit busyChanged();
+    emit message(done);
+    emit saved(close);
+}
+
+// --- attachments ------------------------------------------------------------------------
+
+void NoteEditor::attach(const QStringList &paths)
+{
+    if (!paths.isEmpty())
+        _run(attachTask(paths));
+}
+
+QCoro::Task<void> NoteEditor::attachTask(QStringList paths)
+{
+    const QPointer<NoteEditor> self(this);
+    const QPointer<LibraryController> controller = _controller;
+    const QString noteFolder = folder();
+    QStringList added;
+    for (const auto &source : std::as_const(paths)) {
+        if (!controller)
+            break;
+        try {
+            const QString relative = co_await controller->attachImage(noteFolder, source);
+            const QString name = fileBaseName(source);
+            added.append(kindForFile(source) == EntryKind::video ? NoteFile::videoLink(name, relative)
+                                                                : NoteFile::imageLink(name, relative));
+        } catch (...) {
+            // Skipped; the others are still attached.
+        }
+    }
+    if (!self)
+        co_return;
+    _setLinks(_links + added);
+    emit message(_strings ? _strings->photosAttached(int(added.size()))
+                          : QStringLiteral("%1 media file(s) attached.").arg(added.size()));
+}
+
+void NoteEditor::deleteAttachment(const QString &path, const QString &content)
+{
+    _run(deleteAttachmentTask(path, content));
+}
+
+QCoro::Task<void> NoteEditor::deleteAttachmentTask(QString path, QString content)
+{
+    const QPointer<NoteEditor> self(this);
+    const QPointer<LibraryController> controller = _controller;
+    const QString noteFolder = folder();
+    QStringList kept;
+    for (const auto &link : std::as_const(_links))
+        if (NoteFile::attachmentPath(link, noteFolder) != path)
+            kept.append(link);
+    _selected.remove(path);
+    _setLinks(kept);
+    if (isManagedAttachment(path, noteFolder))
+        QFile::remove(path);
+    const QString failure = _genericError();
+    if (!_path.isEmpty()) {
+        const QString notePath = _path;
+        try {
+            if (!controller)
+                throw AppError(QStringLiteral("no library"));
+            co_await controller->saveNote(notePath, NoteFile::compose(content, kept));
+            if (controller && controller->state())
+                controller->state()->markDirectoryStale(noteFolder);
+        } catch (...) {
+            if (self)
+                emit self->message(failure);
+            co_return;
+        }
+    }
+    if (controller && controller->state())
+        controller->state()->markIndexStale();
+    if (self)
+        emit self->message(_text(&AppStrings::attachmentDeleted, "Attachment deleted."));
+}
+
+// --- separator --------------------------------------------------------------------------
+
+void NoteEditor::changeSeparator(const QVariant &separator)
+{
+    std::optional<QString> value;
+    if (separator.isValid() && !separator.isNull())
+        value = separator.toString();
+    _run(changeSeparatorTask(value));
+}
+
+QCoro::Task<void> NoteEditor::changeSeparatorTask(std::optional<QString> separator)
+{
+    _noteSeparator = NoteSeparator::normalize(separator);
+    emit separatorChanged();
+    if (_path.isEmpty())
+        co_return;
+    const QPointer<NoteEditor> self(this);
+    const QPointer<LibraryController> controller = _controller;
+    const QString failure = _genericError();
+    try {
+        if (!controller)
+            throw AppError(QStringLiteral("no library"));
+        co_await controller->setNoteSeparator(_path, _noteSeparator, folder());
+    } catch (...) {
+        if (self)
+            emit self->message(failure);
+    }
+}
+
+// --- copying ----------------------------------------------------------------------------
+
+void NoteEditor::copyText(const QString &text)
+{
+    _run(copyTask(text, {}));
+}
+
+void NoteEditor::copyNote(const QString &content, bool withMedia)
+{
+    _run(copyTask(rendered(content), withMedia ? activeAttachments() : QStringList()));
+}
+
+void NoteEditor::copyAttachment(const QString &path)
+{
+    _run(copyTask(QString(), {path}));
+}
+
+QCoro::Task<void> NoteEditor::copyTask(QString text, QStringList media)
+{
+    const QPointer<NoteEditor> self(this);
+    const QPointer<AppStrings> strings = _strings;
+    QString outcome;
+    try {
+        const int placed = co_await copyNoteToClipboard(text, media);
+        outcome = placed == 0 ? (strings ? strings->copiedToClipboard() : QStringLiteral("Copied to clipboard"))
+                              : (strings ? strings->copiedWithFiles(placed)
+                                         : QStringLiteral("Text and %1 file(s) copied").arg(placed));
+    } catch (...) {
+        outcome = strings ? strings->copyFailed() : QStringLiteral("Failed to copy to clipboard.");
+    }
+    if (self)
+        emit self->message(outcome);
+}

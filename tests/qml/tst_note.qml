@@ -1,0 +1,159 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Tolvane
+
+TestCase {
+    id: testCase
+    name: "Note"
+    when: windowShown
+    visible: true
+    width: 1280
+    height: 720
+
+    readonly property string ws: testDir + "/note_ws"
+    readonly property Item overlay: Overlay.overlay
+
+    Component { id: noteComponent; NoteScreen {} }
+
+    function findNamed(item, name, shown) {
+        if (!item) return null
+        if (item.objectName === name && (!shown || item.visible)) return item
+        const kids = item.children || []
+        for (let i = 0; i < kids.length; ++i) {
+            const found = findNamed(kids[i], name, shown)
+            if (found) return found
+        }
+        if (item.contentItem && item.contentItem !== item) {
+            const found = findNamed(item.contentItem, name, shown)
+            if (found) return found
+        }
+        return null
+    }
+    function shown(item, name) { return findNamed(item, name, true) }
+    function inOverlay(name) { return findNamed(overlay, name, true) }
+    function typeText(text) { for (const ch of text) keyClick(ch) }
+    function allNamed(item, name, out) {
+        if (!item) return out
+        if (item.objectName === name && item.visible && out.indexOf(item) < 0) out.push(item)
+        const kids = item.children || []
+        for (let i = 0; i < kids.length; ++i) allNamed(kids[i], name, out)
+        if (item.contentItem && item.contentItem !== item) allNamed(item.contentItem, name, out)
+        return out
+    }
+
+    function initTestCase() {
+        verify(testFiles.mkdir(ws))
+        App.workspace.chooseRoot(ws)
+        tryCompare(App.workspace, "root", ws)
+    }
+    function init() {
+        App.settings.changeLanguage("en")
+        App.settings.clearNoteSeparator()
+        App.router.go("/")
+    }
+    function cleanup() {
+        tryVerify(() => inOverlay("dialogActions") === null, 3000, "dialogs gone")
+    }
+
+    function openNote(query) {
+        const screen = createTemporaryObject(noteComponent, testCase, { width: 1280, height: 720, routeQuery: query })
+        verify(screen)
+        return screen
+    }
+
+    function test_newNoteIsTypedFormattedAndSaved() {
+        App.router.push(App.router.newNoteRoute(ws))
+        const screen = openNote({ dir: ws })
+        compare(findNamed(screen, "noteBar").title, "New note")
+        verify(shown(screen, "titleField"))
+        const content = findNamed(screen, "contentArea")
+
+        // The title field takes the focus once the screen is shown.
+        tryVerify(() => findNamed(screen, "titleField").editor.activeFocus, 2000)
+        findNamed(screen, "titleField").text = "Courses"
+        content.forceActiveFocus()
+        // A numbered list from the toolbar, continued by Enter.
+        mouseClick(shown(screen, "format_numbers"))
+        compare(content.text, "  1. ")
+        content.cursorPosition = content.text.length
+        typeText("Milk")
+        keyClick(Qt.Key_Return)
+        compare(content.text, "  1. Milk\n  2. ")
+        // Enter on the empty item ends the list.
+        keyClick(Qt.Key_Return)
+        compare(content.text, "  1. Milk\n")
+
+        // Bold for what is typed next.
+        mouseClick(shown(screen, "format_bold"))
+        verify(shown(screen, "format_bold").active)
+        typeText("Ab")
+        compare(content.text, "  1. Milk\n\u{1D400}\u{1D41B}")
+
+        mouseClick(shown(screen, "saveButton"))
+        tryVerify(() => testFiles.exists(ws + "/Courses.md"), 3000)
+        compare(testFiles.read(ws + "/Courses.md"), "  1. Milk\n\u{1D400}\u{1D41B}")
+        // The screen closed.
+        tryCompare(App.router, "path", "/")
+    }
+
+    function test_existingNoteShowsPiecesAndCopiesThem() {
+        verify(testFiles.write(ws + "/promo.md", "First piece\n\nSecond piece\n\n![pic](.attachments/pic.png)\n"))
+        verify(testFiles.writeImage(ws + "/.attachments/pic.png"))
+        const screen = openNote({ path: ws + "/promo.md" })
+        tryVerify(() => allNamed(screen, "notePiece", []).length === 2, 3000)
+        compare(findNamed(screen, "noteBar").title, "promo")
+        compare(shown(screen, "noteHeading").text, "promo")
+        verify(shown(screen, "attachmentStrip"))
+        verify(!shown(screen, "titleField"))
+
+        testFiles.clearClipboard()
+        mouseClick(allNamed(screen, "copyPiece", [])[1])
+        tryVerify(() => testFiles.clipboardText() === "Second piece", 3000)
+
+        // The whole note with its image: text, HTML and the image itself.
+        testFiles.clearClipboard()
+        mouseClick(shown(screen, "moreButton"))
+        tryVerify(() => inOverlay("menuCopyWithMedia") !== null, 2000)
+        verify(inOverlay("menuCopyWithMedia").enabled)
+        mouseClick(inOverlay("menuCopyWithMedia"))
+        tryVerify(() => testFiles.clipboardFormats().indexOf("image/png") >= 0, 3000,
+                  "formats: " + testFiles.clipboardFormats())
+        const formats = testFiles.clipboardFormats()
+        verify(formats.indexOf("text/plain") >= 0, formats)
+        verify(formats.indexOf("text/html") >= 0, formats)
+        verify(testFiles.clipboardSize("image/png") > 0)
+        compare(testFiles.clipboardText(), "First piece\n\nSecond piece")
+    }
+
+    function test_editingRenamesAndTheSeparatorApplies() {
+        verify(testFiles.write(ws + "/draft.md", "one --- two"))
+        App.router.push(App.router.noteRoute(ws + "/draft.md"))
+        const screen = openNote({ path: ws + "/draft.md" })
+        tryVerify(() => allNamed(screen, "notePiece", []).length === 1, 3000)
+
+        // The global separator splits when the note has none.
+        App.settings.changeNoteSeparator("---")
+        tryVerify(() => allNamed(screen, "notePiece", []).length === 2, 3000)
+
+        mouseClick(shown(screen, "editButton"))
+        verify(shown(screen, "titleField"))
+        compare(findNamed(screen, "noteBar").title, "Edit note")
+        compare(findNamed(screen, "contentArea").text, "one --- two")
+        findNamed(screen, "titleField").text = "final"
+        mouseClick(shown(screen, "saveButton"))
+        tryVerify(() => testFiles.exists(ws + "/final.md"), 3000)
+        verify(!testFiles.exists(ws + "/draft.md"))
+        tryCompare(App.router, "path", "/")
+    }
+
+    function test_emptyNoteIsRefused() {
+        const screen = openNote({ dir: ws })
+        const spy = createTemporaryObject(signalSpy, testCase, { target: screen.editor, signalName: "message" })
+        mouseClick(shown(screen, "saveButton"))
+        tryCompare(spy, "count", 1)
+        compare(spy.signalArguments[0][0], "The note cannot be empty.")
+    }
+
+    Component { id: signalSpy; SignalSpy {} }
+}
