@@ -53,6 +53,22 @@ TEST(TextOperations, InsertionIsTheRunAddedAfterTheCommonPrefix)
             << c.previous.toStdString() << " -> " << c.current.toStdString();
 }
 
+// A line feed typed at the end of a line that another line feed follows: the common prefix would
+// place it one line later, where no list item is.
+TEST(TextOperations, TheCaretPlacesARunThatThePrefixCannot)
+{
+    const QString before = QStringLiteral("  • a\n\nEnd");
+    const QString after = QStringLiteral("  • a\n\n\nEnd");
+    EXPECT_EQ(TextOperations::findInsertion(before, after), (Insertion{7, 1}));
+    EXPECT_EQ(TextOperations::findInsertion(before, after, 6), (Insertion{5, 1}));
+    const auto continued = TextOperations::continueList(after, 5);
+    ASSERT_TRUE(continued.has_value());
+    EXPECT_EQ(continued->text, QStringLiteral("  • a\n  • \n\nEnd"));
+    // A caret that does not fit the change is ignored.
+    EXPECT_EQ(TextOperations::findInsertion(QStringLiteral("ab"), QStringLiteral("aXb"), 0), (Insertion{1, 1}));
+    EXPECT_EQ(TextOperations::findInsertion(QStringLiteral("ab"), QStringLiteral("aXb"), 9), (Insertion{1, 1}));
+}
+
 TEST(TextOperations, EnterContinuesOrEndsAList)
 {
     const struct {

@@ -26,10 +26,19 @@ QString withoutListMarker(QString line)
 
 } // namespace
 
-std::optional<Insertion> findInsertion(const QString &previous, const QString &current)
+std::optional<Insertion> findInsertion(const QString &previous, const QString &current, int caret)
 {
     if (current.size() <= previous.size())
         return std::nullopt;
+    const qsizetype length = current.size() - previous.size();
+    // The caret ends the typed run. Without it a line feed typed at the end of a line that is
+    // followed by another line feed would be found one line too late.
+    if (caret >= length && caret <= current.size()) {
+        const qsizetype start = caret - length;
+        if (QStringView(current).left(start) == QStringView(previous).left(start)
+            && QStringView(current).mid(caret) == QStringView(previous).mid(start))
+            return Insertion{int(start), int(length)};
+    }
     qsizetype prefix = 0;
     while (prefix < previous.size() && previous[prefix] == current[prefix])
         ++prefix;
@@ -37,7 +46,6 @@ std::optional<Insertion> findInsertion(const QString &previous, const QString &c
     // high surrogate does not yield an insertion that splits both pairs.
     if (prefix > 0 && current[prefix - 1].isHighSurrogate())
         --prefix;
-    const qsizetype length = current.size() - previous.size();
     if (QStringView(current).mid(prefix + length) != QStringView(previous).mid(prefix))
         return std::nullopt;
     return Insertion{int(prefix), int(length)};

@@ -24,9 +24,10 @@ struct Insertion {
 
 namespace TextOperations {
 
-// The run typed between two versions of the text: it starts at their common prefix and must be
+// The run typed between two versions of the text: it ends at the caret when the caret is known
+// (>= 0) and that reading holds, else it starts at their common prefix; either way it must be
 // exactly what the new text adds. Deletions, replacements and pastes over a selection give none.
-std::optional<Insertion> findInsertion(const QString &previous, const QString &current);
+std::optional<Insertion> findInsertion(const QString &previous, const QString &current, int caret = -1);
 
 // After a line feed inserted at `lineFeed`: continues a bullet or numbered item with the next
 // marker, or ends the list on an empty item. None when the line before is not a list item.

@@ -315,7 +315,7 @@ AppPage {
                     inputMethodHints: Qt.ImhMultiLine
                     onTextChanged: {
                         page.content = text
-                        page.applyEdit(editor.textChanged(text, inputMethodComposing))
+                        page.applyEdit(editor.textChanged(text, inputMethodComposing, cursorPosition))
                     }
                 }
             }

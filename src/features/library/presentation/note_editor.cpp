@@ -197,13 +197,13 @@ void NoteEditor::clearAttachmentSelection()
 
 // --- typing and the toolbar -------------------------------------------------------------
 
-QVariant NoteEditor::textChanged(const QString &text, bool composing)
+QVariant NoteEditor::textChanged(const QString &text, bool composing, int caret)
 {
     if (composing || text == _lastText)
         return {};
     const QString previous = _lastText;
     _lastText = text;
-    const auto insertion = TextOperations::findInsertion(previous, text);
+    const auto insertion = TextOperations::findInsertion(previous, text, caret);
     if (!insertion)
         return {};
     if (insertion->length == 1 && text.at(insertion->start) == QLatin1Char('\n')) {

@@ -87,8 +87,9 @@ public:
     Q_INVOKABLE bool isEmptyNote(const QString &content) const;
 
     // Typing: the content field's new text. Returns the edit that continues a list or styles the
-    // typed run, or nothing. `composing` is true during an input-method composition.
-    Q_INVOKABLE QVariant textChanged(const QString &text, bool composing);
+    // typed run, or nothing. `composing` is true during an input-method composition; `caret` is
+    // the cursor position after the change (-1 when unknown).
+    Q_INVOKABLE QVariant textChanged(const QString &text, bool composing, int caret = -1);
     // The text the next change is compared with (after the screen set the field itself).
     Q_INVOKABLE void setLastText(const QString &text) { _lastText = text; }
     // attr: "bold", "italic", "underline", "strike" or "code". A caret flips the pending style.
