@@ -9,6 +9,12 @@
 #include "features/cleaner/data/format_error.h"
 #include "features/cleaner/data/formats/iso_bmff_handler.h"
 #include "features/cleaner/data/formats/jpeg_handler.h"
+#include "features/cleaner/data/formats/avi_handler.h"
+#include "features/cleaner/data/formats/gif_handler.h"
+#include "features/cleaner/data/formats/matroska_handler.h"
+#include "features/cleaner/data/formats/png_handler.h"
+#include "features/cleaner/data/formats/tiff_handler.h"
+#include "features/cleaner/data/formats/webp_handler.h"
 #include "features/cleaner/data/signature_scanner.h"
 
 namespace blanqo {
@@ -40,11 +46,23 @@ const HandlerTable &HandlerTable::standard()
     static const JpegHandler jpeg;
     static const IsoBmffHandler isoVideo(false);
     static const IsoBmffHandler heif(true);
+    static const PngHandler png;
+    static const GifHandler gif;
+    static const WebpHandler webp;
+    static const TiffHandler tiff;
+    static const MatroskaHandler matroska;
+    static const AviHandler avi;
     static const HandlerTable table = [] {
         HandlerTable t;
         t.set(MediaFormat::jpeg, &jpeg);
         t.set(MediaFormat::isoVideo, &isoVideo);
         t.set(MediaFormat::heif, &heif);
+        t.set(MediaFormat::png, &png);
+        t.set(MediaFormat::gif, &gif);
+        t.set(MediaFormat::webp, &webp);
+        t.set(MediaFormat::tiff, &tiff);
+        t.set(MediaFormat::matroska, &matroska);
+        t.set(MediaFormat::avi, &avi);
         return t;
     }();
     return table;

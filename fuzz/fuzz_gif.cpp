@@ -1,0 +1,9 @@
+// The GIF handler under the contract of byte_handler_contract.h.
+#include "byte_handler_contract.h"
+#include "features/cleaner/data/formats/gif_handler.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const blanqo::GifHandler handler;
+    return blanqo::fuzz::checkRebuildingHandler(handler, data, size);
+}

@@ -1,0 +1,109 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "features/cleaner/data/formats/avi_handler.h"
+#include "png_builder.h"
+
+using namespace blanqo;
+using namespace blanqo::test;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using namespace std::string_view_literals;
+
+namespace {
+
+Bytes chunk(std::string_view id, const Bytes &data)
+{
+    Bytes out = concatBytes({text(id), le32(uint32_t(data.size())), data});
+    if (data.size() % 2) out.push_back(0);
+    return out;
+}
+
+Bytes list(std::string_view type, std::initializer_list<Bytes> children)
+{
+    Bytes data = text(type);
+    for (const Bytes &c : children) data.insert(data.end(), c.begin(), c.end());
+    return chunk("LIST", data);
+}
+
+Bytes avi(std::initializer_list<Bytes> chunks)
+{
+    Bytes body = text("AVI ");
+    for (const Bytes &c : chunks) body.insert(body.end(), c.begin(), c.end());
+    return concatBytes({text("RIFF"), le32(uint32_t(body.size())), body});
+}
+
+// The header list holds its own IDIT, which stays: only top-level chunks are examined.
+const Bytes kHeader = list("hdrl", {chunk("avih", Bytes(56, 1)), chunk("IDIT", text("inside"))});
+const Bytes kMovie = list("movi", {chunk("00dc", Bytes(5, 7)), chunk("01wb", Bytes(4, 8))});
+const Bytes kIndex = chunk("idx1", Bytes(16, 2));
+
+const AviHandler kAvi;
+
+}  // namespace
+
+TEST(AviHandler, InfoListAndDateAreRemoved)
+{
+    const Bytes info = list("INFO", {chunk("ISFT", text("Lavf59.27.100\0"sv)), chunk("INAM", text("Secret")),
+                                     chunk("IXYZ", text("odd")), chunk("ICRD", text("2023-01-02"))});
+    const Bytes idit = chunk("IDIT", text("Mon Jan 02 03:04:05 2023\n\0"sv));
+    const Bytes file = concatBytes({avi({kHeader, info, idit, chunk("JUNK", Bytes(3, 0)), kMovie, kIndex}), text("tail")});
+    const Cleaned c = cleanWith(kAvi, file);
+    EXPECT_THAT(describeFindings(c.result.findings),
+                ElementsAre("container(LIST INFO) " + std::to_string(info.size()) +
+                                " [Software=Lavf59.27.100] [Title=Secret] [IXYZ=odd] [Creation date=2023-01-02]",
+                            "dateTime(IDIT) 34 [IDIT=Mon Jan 02 03:04:05 2023]"));
+    const Bytes expected = avi({kHeader, chunk("JUNK", Bytes(3, 0)), kMovie, kIndex});
+    EXPECT_EQ(c.out, expected);
+    EXPECT_EQ(u32le(c.out, 4), u32le(file, 4) - info.size() - idit.size());
+    EXPECT_THAT(cleanWith(kAvi, c.out).result.findings, IsEmpty());
+}
+
+TEST(AviHandler, InfoEntriesAreBounded)
+{
+    Bytes data = text("INFO");
+    for (int i = 0; i < 45; ++i) {
+        const Bytes s = chunk("ICMT", text("c"));
+        data.insert(data.end(), s.begin(), s.end());
+    }
+    // A sub-chunk that runs past its list ends the reading.
+    const Bytes broken = chunk("LIST", concatBytes({text("INFO"), chunk("INAM", text("ok")), text("IART"), le32(99)}));
+    EXPECT_EQ(cleanWith(kAvi, avi({chunk("LIST", data)})).result.findings.at(0).entries.size(), 40u);
+    EXPECT_THAT(cleanWith(kAvi, avi({broken})).result.findings.at(0).entries, ElementsAre(MetadataEntry{"Title", "ok"}));
+    // A list too short for its type is copied.
+    const Bytes tiny = avi({chunk("LIST", text("IN"))});
+    EXPECT_EQ(cleanWith(kAvi, tiny).out, tiny);
+}
+
+TEST(AviHandler, RiffEndCutsTheCopy)
+{
+    // A RIFF size shorter than the file: what follows is neither reported nor written; an odd
+    // last chunk whose pad byte lies past the RIFF end is copied without it.
+    Bytes file = avi({kHeader, chunk("JUNK", Bytes(3, 0))});
+    file[4] = uint8_t(file[4] - 1);
+    file.push_back(0x55);
+    const Cleaned c = cleanWith(kAvi, file);
+    EXPECT_THAT(c.result.findings, IsEmpty());
+    EXPECT_EQ(c.out.size(), file.size() - 2);
+    EXPECT_EQ(u32le(c.out, 4) + 8, c.out.size());
+}
+
+TEST(AviHandler, DamagedFilesFailWithTheirMessage)
+{
+    Bytes cut = avi({kHeader, kMovie});
+    cut.resize(cut.size() - 3);
+    const struct {
+        const char *name;
+        Bytes file;
+        const char *error;
+    } cases[] = {
+        {"short", text("RIFF\4\0\0\0AVI"sv), "Not an AVI"},
+        {"webp", text("RIFF\4\0\0\0WEBP"sv), "Not an AVI"},
+        {"chunk past the end", cut, "Truncated AVI"},
+        {"size near 4 GiB", concatBytes({text("RIFF\xFF\xFF\xFF\xFF" "AVI JUNK\xF0\xFF\xFF\xFF"sv), Bytes(4, 0)}), "Truncated AVI"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(errorOf(kAvi, c.file), c.error);
+    }
+}
