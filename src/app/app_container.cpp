@@ -16,6 +16,7 @@ AppContainer::AppContainer(Services services, QObject *parent)
       _workspace(new WorkspaceController(std::move(services.workspace), this)),
       _library(new LibraryState(_workspace, nullptr, this)),
       _libraryController(new LibraryController(_library, this)),
+      _tasks(new TasksState(_workspace, this)),
       _editMode(new EditMode(this)),
       _router(new Router(this))
 {

@@ -7,6 +7,7 @@
 #include "core/workspace/workspace_controller.h"
 #include "features/library/application/library_controller.h"
 #include "features/library/application/library_state.h"
+#include "features/tasks/application/tasks_state.h"
 
 #include <QObject>
 #include <QStringList>
@@ -29,6 +30,7 @@ class AppContainer : public QObject {
     Q_PROPERTY(WorkspaceController *workspace READ workspace CONSTANT)
     Q_PROPERTY(LibraryState *library READ library CONSTANT)
     Q_PROPERTY(LibraryController *libraryController READ libraryController CONSTANT)
+    Q_PROPERTY(TasksState *tasks READ tasks CONSTANT)
     Q_PROPERTY(EditMode *editMode READ editMode CONSTANT)
     Q_PROPERTY(Router *router READ router CONSTANT)
     Q_PROPERTY(AppStrings *strings READ strings NOTIFY stringsChanged)
@@ -55,6 +57,7 @@ public:
     WorkspaceController *workspace() const { return _workspace; }
     LibraryState *library() const { return _library; }
     LibraryController *libraryController() const { return _libraryController; }
+    TasksState *tasks() const { return _tasks; }
     EditMode *editMode() const { return _editMode; }
     Router *router() const { return _router; }
     AppStrings *strings() const;
@@ -78,6 +81,7 @@ private:
     WorkspaceController *_workspace;
     LibraryState *_library;
     LibraryController *_libraryController;
+    TasksState *_tasks;
     EditMode *_editMode;
     Router *_router;
     std::array<AppStrings *, 3> _strings{};

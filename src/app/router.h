@@ -65,6 +65,7 @@ public:
     Q_INVOKABLE static QString tableRoute(const QString &path) { return nav::tableRoute(path); }
     Q_INVOKABLE static QString previewRoute(const QString &path) { return nav::previewRoute(path); }
     Q_INVOKABLE static QString browseRoute(const QString &path) { return nav::browseRoute(path); }
+    Q_INVOKABLE static QString taskEditRoute(const QString &id) { return nav::taskEditRoute(id); }
     Q_INVOKABLE static QString searchRoute(const QString &q = QString()) { return nav::searchRoute(q); }
 
 signals:

@@ -34,6 +34,7 @@ QString newNoteRoute(const QString &dir) { return withQuery(QStringLiteral("/not
 QString tableRoute(const QString &path) { return withQuery(QStringLiteral("/table"), QStringLiteral("path"), path); }
 QString previewRoute(const QString &path) { return withQuery(QStringLiteral("/preview"), QStringLiteral("path"), path); }
 QString browseRoute(const QString &path) { return withQuery(QStringLiteral("/browse"), QStringLiteral("path"), path); }
+QString taskEditRoute(const QString &id) { return withQuery(QStringLiteral("/task/edit"), QStringLiteral("id"), id); }
 
 QString searchRoute(const QString &q)
 {

@@ -11,6 +11,7 @@ QString newNoteRoute(const QString &dir);
 QString tableRoute(const QString &path);
 QString previewRoute(const QString &path);
 QString browseRoute(const QString &path);
+QString taskEditRoute(const QString &id);
 QString searchRoute(const QString &q = QString());
 
 } // namespace nav

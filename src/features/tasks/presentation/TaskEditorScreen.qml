@@ -1,3 +1,198 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Tolvane
 
-PlaceholderPage { heading: App.strings.tasks }
+// "/task/edit?id=…": one task's title, text blocks and checklists, saved half a second after
+// each change and at once when the screen closes. Texts are editable in edit mode only; items
+// can be ticked in both modes.
+AppPage {
+    id: page
+    objectName: "taskEditorScreen"
+    readonly property alias editor: taskEditor
+    readonly property bool editing: App.editMode.enabled
+
+    function goBack() {
+        taskEditor.close()
+        if (!App.router.pop())
+            App.router.go("/task")
+    }
+
+    TaskEditor {
+        id: taskEditor
+        tasks: App.tasks
+        taskId: page.routeQuery.id || ""
+    }
+    Component.onCompleted: taskEditor.load()
+    Component.onDestruction: taskEditor.close()
+
+    header: ColumnLayout {
+        spacing: 0
+        AppBar {
+            Layout.fillWidth: true
+            title: taskEditor.found || taskEditor.loading ? App.strings.tasks : ""
+            showBack: true
+            onBackClicked: page.goBack()
+            EditModeButton { visible: taskEditor.found || taskEditor.loading }
+        }
+        ProgressBar {
+            objectName: "taskEditorProgress"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 4
+            visible: taskEditor.found && taskEditor.totalItems > 0
+            value: taskEditor.totalItems > 0 ? taskEditor.doneItems / taskEditor.totalItems : 0
+        }
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        visible: taskEditor.loading
+        running: visible
+    }
+    Label {
+        objectName: "taskNotFound"
+        anchors.centerIn: parent
+        visible: !taskEditor.loading && !taskEditor.found
+        text: App.strings.noTasks
+        color: AppTheme.onSurfaceVariant
+    }
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        visible: taskEditor.found
+        contentWidth: width
+        contentHeight: body.implicitHeight + 32
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: body
+            width: Math.min(760, scroller.width - 32)
+            x: (scroller.width - width) / 2
+            y: 16
+            spacing: 12
+
+            TextField {
+                id: titleField
+                objectName: "taskTitleField"
+                Layout.fillWidth: true
+                readOnly: !page.editing
+                placeholderText: App.strings.noteTitle
+                font.pixelSize: 24
+                font.weight: AppTheme.titleWeight
+                color: AppTheme.onSurface
+                onTextEdited: taskEditor.setTitle(text)
+                Connections {
+                    target: taskEditor
+                    function onStateChanged() { if (titleField.text !== taskEditor.title) titleField.text = taskEditor.title }
+                }
+            }
+
+            Repeater {
+                model: taskEditor.blocks
+                delegate: AppCard {
+                    id: blockCard
+                    required property var modelData
+                    readonly property string blockId: modelData.id
+                    readonly property bool checklist: modelData.kind === "checklist"
+                    objectName: checklist ? "checklistBlock" : "textBlock"
+                    Layout.fillWidth: true
+                    padding: 12
+                    ColumnLayout {
+                        anchors.fill: parent
+                        spacing: 4
+                        RowLayout {
+                            Layout.fillWidth: true
+                            TextArea {
+                                objectName: blockCard.checklist ? "checklistTitle" : "blockText"
+                                Layout.fillWidth: true
+                                readOnly: !page.editing
+                                wrapMode: TextEdit.Wrap
+                                placeholderText: blockCard.checklist ? App.strings.checklistTitleHint : App.strings.textHint
+                                text: blockCard.modelData.text
+                                font.pixelSize: blockCard.checklist ? 17 : 15
+                                font.weight: blockCard.checklist ? AppTheme.titleWeight : Font.Normal
+                                // Two lines at least for a text block.
+                                Layout.minimumHeight: blockCard.checklist ? implicitHeight
+                                                                         : 2 * font.pixelSize * 1.4 + topPadding + bottomPadding
+                                onTextChanged: taskEditor.setBlockText(blockCard.blockId, text)
+                            }
+                            ToolButton {
+                                objectName: "deleteBlock"
+                                visible: page.editing
+                                Layout.alignment: Qt.AlignTop
+                                icon.source: "qrc:/qt/qml/Tolvane/app/icons/close.svg"
+                                icon.color: AppTheme.onSurfaceVariant
+                                ToolTip.visible: hovered
+                                ToolTip.text: App.strings.deleteBlock
+                                onClicked: taskEditor.removeBlock(blockCard.blockId)
+                            }
+                        }
+                        Repeater {
+                            model: blockCard.checklist ? blockCard.modelData.items : []
+                            delegate: RowLayout {
+                                id: itemRow
+                                required property var modelData
+                                objectName: "checklistItem"
+                                Layout.fillWidth: true
+                                spacing: 4
+                                CheckBox {
+                                    id: tick
+                                    objectName: "itemCheck"
+                                    checked: itemRow.modelData.done
+                                    onToggled: taskEditor.setItemDone(blockCard.blockId, itemRow.modelData.id, checked)
+                                }
+                                TextField {
+                                    objectName: "itemText"
+                                    Layout.fillWidth: true
+                                    readOnly: !page.editing
+                                    placeholderText: "Item"
+                                    text: itemRow.modelData.text
+                                    font.strikeout: tick.checked
+                                    opacity: tick.checked ? 0.6 : 1
+                                    onTextEdited: taskEditor.setItemText(blockCard.blockId, itemRow.modelData.id, text)
+                                }
+                                ToolButton {
+                                    objectName: "removeItem"
+                                    visible: page.editing
+                                    icon.source: "qrc:/qt/qml/Tolvane/app/icons/close.svg"
+                                    icon.color: AppTheme.onSurfaceVariant
+                                    icon.width: 18
+                                    icon.height: 18
+                                    onClicked: taskEditor.removeItem(blockCard.blockId, itemRow.modelData.id)
+                                }
+                            }
+                        }
+                        AppButton {
+                            objectName: "addItem"
+                            visible: page.editing && blockCard.checklist
+                            kind: "text"
+                            text: App.strings.addItem
+                            onClicked: taskEditor.addItem(blockCard.blockId)
+                        }
+                    }
+                }
+            }
+
+            Flow {
+                visible: page.editing
+                Layout.fillWidth: true
+                spacing: 8
+                AppButton {
+                    objectName: "addTextBlock"
+                    kind: "outlined"
+                    text: App.strings.addTextBlock
+                    onClicked: taskEditor.addTextBlock()
+                }
+                AppButton {
+                    objectName: "addChecklist"
+                    kind: "outlined"
+                    text: App.strings.addChecklist
+                    onClicked: taskEditor.addChecklist()
+                }
+            }
+        }
+    }
+}

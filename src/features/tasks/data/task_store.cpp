@@ -1,0 +1,98 @@
+#include "features/tasks/data/task_store.h"
+
+#include "core/services/atomic_file.h"
+#include "core/services/json_util.h"
+#include "features/library/data/on_worker.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+std::optional<TaskDoc> readTask(const QString &path)
+{
+    const auto json = readJsonFile(path);
+    return json ? TaskDoc::tryFromJson(*json) : std::nullopt;
+}
+
+} // namespace
+
+TaskStore::TaskStore(QString workspaceRoot) : _root(std::move(workspaceRoot)) {}
+
+QString TaskStore::folder() const
+{
+    return QDir(_root).filePath(QStringLiteral(".clipboard/tasks"));
+}
+
+QString TaskStore::fileFor(const QString &id) const
+{
+    QString name = id;
+    for (QChar &c : name) {
+        const char16_t u = c.unicode();
+        const bool kept = (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9')
+                          || u == u'_' || u == u'-';
+        if (!kept)
+            c = u'_';
+    }
+    return folder() + QLatin1Char('/') + name + QStringLiteral(".json");
+}
+
+QCoro::Task<std::optional<TaskDoc>> TaskStore::load(QString id)
+{
+    const QString path = fileFor(id);
+    auto work = onWorker([path] { return readTask(path); });
+    co_return (co_await std::move(work)).take();
+}
+
+QCoro::Task<QList<TaskDoc>> TaskStore::loadAll()
+{
+    const QString dir = folder();
+    auto work = onWorker([dir] {
+        QList<TaskDoc> tasks;
+        const QFileInfoList files = QDir(dir).entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden);
+        for (const auto &file : files)
+            if (auto task = readTask(file.filePath()))
+                tasks.append(std::move(*task));
+        std::sort(tasks.begin(), tasks.end(),
+                  [](const TaskDoc &a, const TaskDoc &b) { return a.updatedAt > b.updatedAt; });
+        return tasks;
+    });
+    co_return (co_await std::move(work)).take();
+}
+
+QCoro::Task<TaskDoc> TaskStore::save(TaskDoc doc)
+{
+    const QString path = fileFor(doc.id);
+    const QString dir = folder();
+    // Named before the co_await: GCC 12 destroys a temporary of a co_await expression twice.
+    auto action = [doc, path, dir]() mutable -> QCoro::Task<TaskDoc> {
+        doc.updatedAt = QDateTime::currentDateTime();
+        const QString text = dumpJson(doc.toJson(), 2);
+        auto work = onWorker([dir, path, text] {
+            QDir().mkpath(dir);
+            writeStringAtomic(path, text);
+            return true;
+        });
+        (co_await std::move(work)).take();
+        co_return doc;
+    };
+    co_return co_await _mutex.run(std::move(action));
+}
+
+QCoro::Task<void> TaskStore::remove(QString id)
+{
+    const QString path = fileFor(id);
+    auto action = [path]() -> QCoro::Task<void> {
+        auto work = onWorker([path] {
+            if (QFileInfo::exists(path) && !QFile::remove(path))
+                throw std::runtime_error("Cannot delete " + path.toStdString());
+            return true;
+        });
+        (co_await std::move(work)).take();
+    };
+    co_await _mutex.run(std::move(action));
+}

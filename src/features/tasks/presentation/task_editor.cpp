@@ -1,0 +1,219 @@
+#include "task_editor.h"
+
+#include "core/services/detached.h"
+
+#include <QVariantMap>
+
+TaskEditor::TaskEditor(QObject *parent) : QObject(parent)
+{
+    _timer.setSingleShot(true);
+    _timer.setInterval(500);
+    connect(&_timer, &QTimer::timeout, this, &TaskEditor::_save);
+}
+
+TaskEditor::~TaskEditor()
+{
+    close();
+}
+
+void TaskEditor::setTasks(TasksState *tasks)
+{
+    if (tasks == _tasks)
+        return;
+    _tasks = tasks;
+    emit tasksChanged();
+}
+
+void TaskEditor::setTaskId(const QString &id)
+{
+    if (id == _taskId)
+        return;
+    _taskId = id;
+    emit taskIdChanged();
+}
+
+QVariantList TaskEditor::blocks() const
+{
+    QVariantList result;
+    if (!_doc)
+        return result;
+    for (const auto &block : _doc->blocks) {
+        QVariantList items;
+        for (const auto &item : block.items)
+            items.append(QVariantMap{{QStringLiteral("id"), item.id},
+                                     {QStringLiteral("text"), item.text},
+                                     {QStringLiteral("done"), item.done}});
+        result.append(QVariantMap{
+            {QStringLiteral("id"), block.id},
+            {QStringLiteral("kind"), block.kind == TaskBlockKind::checklist ? QStringLiteral("checklist")
+                                                                            : QStringLiteral("text")},
+            {QStringLiteral("text"), block.text},
+            {QStringLiteral("items"), items}});
+    }
+    return result;
+}
+
+void TaskEditor::load()
+{
+    runDetached(this, loadTask(), [](const QString &) {});
+}
+
+QCoro::Task<void> TaskEditor::loadTask()
+{
+    const QPointer<TaskEditor> self(this);
+    const auto store = _tasks ? _tasks->store() : nullptr;
+    const QString id = _taskId;
+    std::optional<TaskDoc> doc;
+    if (store) {
+        _loading = true;
+        emit stateChanged();
+        try {
+            doc = co_await store->load(id);
+        } catch (...) {
+            // An unreadable task opens as not found.
+        }
+    }
+    if (!self)
+        co_return;
+    _doc = std::move(doc);
+    _dirty = false;
+    _loading = false;
+    emit stateChanged();
+    emit blocksChanged();
+    emit progressChanged();
+}
+
+TaskBlock *TaskEditor::_block(const QString &id)
+{
+    if (!_doc)
+        return nullptr;
+    for (auto &block : _doc->blocks)
+        if (block.id == id)
+            return &block;
+    return nullptr;
+}
+
+ChecklistItem *TaskEditor::_item(const QString &blockId, const QString &itemId)
+{
+    TaskBlock *block = _block(blockId);
+    if (!block)
+        return nullptr;
+    for (auto &item : block->items)
+        if (item.id == itemId)
+            return &item;
+    return nullptr;
+}
+
+void TaskEditor::_changed(bool structural)
+{
+    _dirty = true;
+    _timer.start();
+    if (structural)
+        emit blocksChanged();
+    emit progressChanged();
+}
+
+void TaskEditor::setTitle(const QString &title)
+{
+    if (!_doc || _doc->title == title)
+        return;
+    _doc->title = title;
+    _changed(false);
+}
+
+void TaskEditor::setBlockText(const QString &blockId, const QString &text)
+{
+    TaskBlock *block = _block(blockId);
+    if (!block || block->text == text)
+        return;
+    block->text = text;
+    _changed(false);
+}
+
+void TaskEditor::setItemText(const QString &blockId, const QString &itemId, const QString &text)
+{
+    ChecklistItem *item = _item(blockId, itemId);
+    if (!item || item->text == text)
+        return;
+    item->text = text;
+    _changed(false);
+}
+
+void TaskEditor::setItemDone(const QString &blockId, const QString &itemId, bool done)
+{
+    ChecklistItem *item = _item(blockId, itemId);
+    if (!item || item->done == done)
+        return;
+    item->done = done;
+    _changed(false);
+}
+
+void TaskEditor::addItem(const QString &blockId)
+{
+    TaskBlock *block = _block(blockId);
+    if (!block)
+        return;
+    block->items.append(ChecklistItem{newTaskId(), QString(), false});
+    _changed(true);
+}
+
+void TaskEditor::removeItem(const QString &blockId, const QString &itemId)
+{
+    TaskBlock *block = _block(blockId);
+    if (!block)
+        return;
+    const auto removed = block->items.removeIf([&](const ChecklistItem &item) { return item.id == itemId; });
+    if (removed > 0)
+        _changed(true);
+}
+
+void TaskEditor::removeBlock(const QString &blockId)
+{
+    if (!_doc)
+        return;
+    const auto removed = _doc->blocks.removeIf([&](const TaskBlock &block) { return block.id == blockId; });
+    if (removed > 0)
+        _changed(true);
+}
+
+void TaskEditor::addTextBlock()
+{
+    if (!_doc)
+        return;
+    _doc->blocks.append(TaskBlock{newTaskId(), TaskBlockKind::text, QString(), {}});
+    _changed(true);
+}
+
+void TaskEditor::addChecklist()
+{
+    if (!_doc)
+        return;
+    _doc->blocks.append(
+        TaskBlock{newTaskId(), TaskBlockKind::checklist, QString(), {ChecklistItem{newTaskId(), QString(), false}}});
+    _changed(true);
+}
+
+void TaskEditor::close()
+{
+    _timer.stop();
+    if (_dirty)
+        _save();
+}
+
+void TaskEditor::_save()
+{
+    const auto store = _tasks ? _tasks->store() : nullptr;
+    if (!store || !_doc)
+        return;
+    _dirty = false;
+    // Not awaited by the editor; the store (shared) outlives a closed screen.
+    runDetached(
+        this,
+        [](QPointer<TaskEditor> self, std::shared_ptr<TaskStore> keep, QCoro::Task<TaskDoc> saving)
+            -> QCoro::Task<void> {
+            co_await std::move(saving);
+            if (self)
+                emit self->saved();
+        }(QPointer<TaskEditor>(this), store, store->save(*_doc)),
+        [](const QString &) {});
+}

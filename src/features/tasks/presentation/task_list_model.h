@@ -1,0 +1,61 @@
+#pragma once
+
+#include "features/tasks/application/tasks_state.h"
+
+#include <QAbstractListModel>
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+
+#include <qqmlintegration.h>
+
+// The task list: every task of the workspace with its progress, read again on request (after
+// the editor closes, after a deletion).
+class TaskListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(TasksState *tasks READ tasks WRITE setTasks NOTIFY tasksChanged)
+    Q_PROPERTY(bool hasWorkspace READ hasWorkspace NOTIFY tasksChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role { IdRole = Qt::UserRole, TitleRole, TotalRole, DoneRole };
+    Q_ENUM(Role)
+
+    explicit TaskListModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    TasksState *tasks() const { return _tasks; }
+    void setTasks(TasksState *tasks);
+    bool hasWorkspace() const { return _tasks && _tasks->store(); }
+    bool loading() const { return _loading; }
+    int count() const { return int(_rows.size()); }
+
+    Q_INVOKABLE void reload();
+    // Saves a new empty task, then emits created(id).
+    Q_INVOKABLE void createTask();
+    Q_INVOKABLE void deleteTask(const QString &id);
+
+    QCoro::Task<void> reloadTask();
+    QCoro::Task<QString> createTaskTask();
+    QCoro::Task<void> deleteTaskTask(QString id);
+
+signals:
+    void tasksChanged();
+    void loadingChanged();
+    void countChanged();
+    void created(const QString &id);
+    void failed(const QString &message);
+
+private:
+    void _setRows(QList<TaskDoc> rows);
+
+    QPointer<TasksState> _tasks;
+    QList<TaskDoc> _rows;
+    bool _loading = false;
+    quint64 _generation = 0;
+};
