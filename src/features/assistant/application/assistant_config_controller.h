@@ -1,0 +1,44 @@
+#pragma once
+
+#include "features/assistant/data/assistant_config_store.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+// The assistant's configuration for the whole application. Each change is published at once,
+// before it is stored, so screens update immediately.
+class AssistantConfigController : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Status { loading, ready, error };
+
+    explicit AssistantConfigController(std::shared_ptr<AssistantConfigStore> store,
+                                       QObject *parent = nullptr);
+
+    Status status() const { return _status; }
+    // The loaded config, or the default config while loading or after an error.
+    AssistantConfig current() const { return _value.value_or(AssistantConfig()); }
+    // Resolves once the initial load has finished.
+    QCoro::Task<AssistantConfig> loaded();
+
+    QCoro::Task<void> save(AssistantConfig config);
+    QCoro::Task<void> setProvider(LlmProviderKind kind);
+    QCoro::Task<void> setProviderSettings(LlmProviderKind kind, ProviderSettings settings);
+    QCoro::Task<void> setConfirmDestructive(bool flag);
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<void> _load();
+    void _publish(AssistantConfig config);
+
+    std::shared_ptr<AssistantConfigStore> _store;
+    Status _status = Status::loading;
+    std::optional<AssistantConfig> _value;
+    QString _error;
+};

@@ -1,0 +1,85 @@
+#include "features/assistant/data/assistant_config_store.h"
+
+#include "core/services/atomic_file.h"
+
+#include <QDebug>
+#include <QDir>
+
+AssistantConfigStore::AssistantConfigStore(QString supportDir, std::shared_ptr<SecretStore> secrets)
+    : _supportDir(std::move(supportDir)), _secrets(std::move(secrets))
+{
+}
+
+QString AssistantConfigStore::filePath() const
+{
+    return QDir(_supportDir).filePath(QStringLiteral("assistant_settings.json"));
+}
+
+QString AssistantConfigStore::secretKey(LlmProviderKind kind)
+{
+    return QStringLiteral("tolvane.assistant.apiKey.") + enumName(kind);
+}
+
+void AssistantConfigStore::_logUnavailable(const char *reason)
+{
+    if (_unavailableLogged)
+        return;
+    _unavailableLogged = true;
+    qDebug().noquote() << QStringLiteral("Assistant: secure storage unavailable (%1)")
+                              .arg(QString::fromUtf8(reason));
+}
+
+QCoro::Task<AssistantConfig> AssistantConfigStore::load()
+{
+    AssistantConfig fromFile;
+    try {
+        if (const auto json = readJsonFile(filePath()))
+            fromFile = AssistantConfig::fromJson(*json);
+    } catch (...) {
+        fromFile = AssistantConfig();
+    }
+
+    auto providers = fromFile.providers;
+    // Any key in the file means a rewrite, even one the secure store already supersedes.
+    bool keyInFile = false;
+    try {
+        for (LlmProviderKind kind : allProviderKinds()) {
+            const QString fileKey = fromFile.settingsFor(kind).apiKey.trimmed();
+            keyInFile = keyInFile || !fileKey.isEmpty();
+            const auto stored = co_await _secrets->read(secretKey(kind));
+            if (stored && !stored->isEmpty())
+                providers[kind].apiKey = *stored;
+            else if (!fileKey.isEmpty())
+                co_await _secrets->write(secretKey(kind), fileKey);
+        }
+    } catch (const std::exception &e) {
+        _logUnavailable(e.what());
+        co_return fromFile;
+    }
+
+    const AssistantConfig config = fromFile.copyWith(std::nullopt, providers);
+    if (keyInFile) {
+        try {
+            writeStringAtomic(filePath(), dumpJson(config.toJson()));
+        } catch (...) {
+            // Loading never fails; the next save rewrites the file without keys.
+        }
+    }
+    co_return config;
+}
+
+QCoro::Task<void> AssistantConfigStore::save(AssistantConfig config)
+{
+    try {
+        for (LlmProviderKind kind : allProviderKinds()) {
+            const QString key = config.settingsFor(kind).apiKey.trimmed();
+            if (key.isEmpty())
+                co_await _secrets->remove(secretKey(kind));
+            else
+                co_await _secrets->write(secretKey(kind), key);
+        }
+    } catch (const std::exception &e) {
+        _logUnavailable(e.what());
+    }
+    writeStringAtomic(filePath(), dumpJson(config.toJson()));
+}
