@@ -12,6 +12,7 @@
 #include "features/cleaner/data/formats/avi_handler.h"
 #include "features/cleaner/data/formats/gif_handler.h"
 #include "features/cleaner/data/formats/matroska_handler.h"
+#include "features/cleaner/data/formats/pdf_handler.h"
 #include "features/cleaner/data/formats/png_handler.h"
 #include "features/cleaner/data/formats/tiff_handler.h"
 #include "features/cleaner/data/formats/webp_handler.h"
@@ -52,6 +53,7 @@ const HandlerTable &HandlerTable::standard()
     static const TiffHandler tiff;
     static const MatroskaHandler matroska;
     static const AviHandler avi;
+    static const PdfHandler pdf;
     static const HandlerTable table = [] {
         HandlerTable t;
         t.set(MediaFormat::jpeg, &jpeg);
@@ -63,6 +65,7 @@ const HandlerTable &HandlerTable::standard()
         t.set(MediaFormat::tiff, &tiff);
         t.set(MediaFormat::matroska, &matroska);
         t.set(MediaFormat::avi, &avi);
+        t.set(MediaFormat::pdf, &pdf);
         return t;
     }();
     return table;

@@ -1,0 +1,316 @@
+// Small hand-made PDFs for the cases real tools do not produce on demand.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "features/cleaner/data/formats/pdf_handler.h"
+#include "jpeg_builder.h"
+#include "png_builder.h"
+#include "test_support.h"
+#include "tiff_builder.h"
+
+using namespace blanqo;
+using namespace blanqo::test;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+namespace {
+
+const PdfHandler kPdf;
+
+std::string str(const Bytes &b) { return std::string(b.begin(), b.end()); }
+
+// Objects as "n g obj ... endobj" texts in file order, then a classic trailer; the cleaner
+// finds objects by scanning, so no cross-reference table is needed.
+Bytes pdf(const std::vector<std::string> &objects, const std::string &trailer = "<< /Root 1 0 R >>",
+          const std::string &header = "%PDF-1.4")
+{
+    std::string s = header + "\n";
+    for (const std::string &o : objects) s += o + "\n";
+    return bytesFrom(s + "trailer\n" + trailer + "\n%%EOF\n");
+}
+
+const std::string kCatalog = "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj";
+const std::string kPages = "2 0 obj << /Type /Pages /Kids [] /Count 0 >> endobj";
+
+std::string deflate(const std::string &text)
+{
+    uLongf size = compressBound(uLong(text.size()));
+    std::string out(size, '\0');
+    compress(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(text.data()), uLong(text.size()));
+    out.resize(size);
+    return out;
+}
+
+// The prefix followed by blanks up to `size` bytes, compressed without holding them all.
+std::string deflateBlanks(const std::string &prefix, size_t size)
+{
+    z_stream zs{};
+    deflateInit(&zs, Z_BEST_COMPRESSION);
+    std::string chunk(size_t(1) << 20, ' '), out;
+    chunk.replace(0, prefix.size(), prefix);
+    char buf[1 << 16];
+    for (size_t done = 0; done < size;) {
+        const size_t n = std::min(chunk.size(), size - done);
+        zs.next_in = reinterpret_cast<Bytef *>(chunk.data());
+        zs.avail_in = uInt(n);
+        done += n;
+        const int flush = done == size ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            zs.next_out = reinterpret_cast<Bytef *>(buf);
+            zs.avail_out = sizeof buf;
+            deflate(&zs, flush);
+            out.append(buf, sizeof buf - zs.avail_out);
+        } while (zs.avail_out == 0);
+        chunk.replace(0, prefix.size(), std::string(prefix.size(), ' '));
+    }
+    deflateEnd(&zs);
+    return out;
+}
+
+// An object stream holding "number value" pairs.
+std::string objectStream(int number, const std::vector<std::pair<int, std::string>> &objects,
+                         const std::string &extra = "/Filter /FlateDecode", size_t firstShift = 0)
+{
+    std::string head, body;
+    for (const auto &[n, value] : objects) {
+        head += std::to_string(n) + " " + std::to_string(body.size()) + " ";
+        body += value + "\n";
+    }
+    const std::string data = deflate(head + body);
+    return std::to_string(number) + " 0 obj << /Type /ObjStm /N " + std::to_string(objects.size()) + " /First "
+           + std::to_string(head.size() + firstShift) + " /Length " + std::to_string(data.size()) + " " + extra + " >> stream\n" + data
+           + "\nendstream endobj";
+}
+
+std::string failure(const Bytes &file, bool *refused = nullptr)
+{
+    try {
+        ByteSink sink;
+        kPdf.process(file, CleanOptions::cleaning(), &sink);
+    } catch (const UnsupportedContent &e) {
+        if (refused) *refused = true;
+        return e.message();
+    } catch (const FormatError &e) {
+        if (refused) *refused = false;
+        return e.message();
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(PdfHandler, KeepsOnlyReachableObjectsWithoutTheirMetadataEntries)
+{
+    // Sizes of definitions: value text plus stream data.
+    const std::string xmp = "<< /Type /Metadata /Subtype /XML /Length 10 >>", loose = "<< /Type /Metadata /Length 2 >>";
+    const std::string thumb = "<< /Length 3 >>", piece = "(private)", orphan = "(orphan)";
+    const Bytes file = pdf({
+        "1 0 obj << /Type /Catalog /Pages 2 0 R /Metadata 12 0 R /PieceInfo << /App 9 0 R >> >> endobj",
+        "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 /LastModified (D:2023) >> endobj",
+        "3 0 obj << /Type /Page /Parent 2 0 R /Thumb 8 0 R /Annots [4 0 R 5 0 R] >> endobj",
+        "4 0 obj << /Type /Annot /Subtype /Text /T (Alice) /M (D:20230102) /CreationDate (D:2022) >> endobj",
+        "5 0 obj << /Type /Annot /Subtype /Widget /T (name) /M (D:2021) >> endobj",
+        "7 0 obj << /Title (Report) /Author <FEFF0041006C> /Producer (Tool) /ModDate (D:2024) /Trapped /False >> endobj",
+        "8 0 obj " + thumb + " stream\nabc\nendstream endobj",
+        "9 0 obj " + piece + " endobj",
+        "12 0 obj " + xmp + " stream\n<x:xmpmeta\nendstream endobj",
+        "13 0 obj " + loose + " stream\nxx\nendstream endobj",
+        "14 0 obj " + orphan + " endobj",
+    },
+                           "<< /Root 1 0 R /Info 7 0 R /ID [<01> <02>] >>");
+    const Cleaned c = cleanWith(kPdf, file);
+    EXPECT_THAT(describeFindings(c.result.findings),
+                ElementsAre("comment(Info: Title, Author) 0 [Title=Report] [Author=Al]", "device(Info: Producer) 0 [Producer=Tool]",
+                            "dateTime(Info: ModDate) 0 [ModDate=D:2024]", "container(Info: Trapped) 0 [Trapped=False]",
+                            "container(trailer /ID) 0 info", "xmp(XMP stream) " + std::to_string(xmp.size() + 10),
+                            "container(PieceInfo) 0", "dateTime(LastModified) 0 [LastModified=D:2023]",
+                            "thumbnail(page thumbnail) 0", "dateTime(M) 0 [Annotation date=D:2021]",
+                            "comment(annotation author) 0 [Annotation author=Alice]",
+                            "dateTime(M) 0 [Annotation date=D:20230102]", "dateTime(CreationDate) 0 [CreationDate=D:2022]",
+                            "xmp(XMP stream) " + std::to_string(loose.size() + 2),
+                            "trailingData(3 unused or superseded objects (old revisions)) "
+                                + std::to_string(thumb.size() + 3 + piece.size() + orphan.size())));
+
+    const std::string out = str(c.out);
+    EXPECT_THAT(out, HasSubstr("1 0 obj\n<< /Type /Catalog /Pages 2 0 R     >>\nendobj"));
+    EXPECT_THAT(out, HasSubstr("3 0 obj\n<< /Type /Page /Parent 2 0 R   /Annots"));
+    EXPECT_THAT(out, HasSubstr("5 0 obj\n<< /Type /Annot /Subtype /Widget /T (name)   >>"));
+    EXPECT_THAT(out, HasSubstr("4 0 obj\n<< /Type /Annot /Subtype /Text       >>"));
+    for (const char *gone : {"12 0 obj", "13 0 obj", "7 0 obj", "8 0 obj", "9 0 obj", "14 0 obj", "/ID", "/Info", "Alice"}) {
+        EXPECT_THAT(out, Not(HasSubstr(gone))) << gone;
+    }
+    EXPECT_THAT(out, HasSubstr("trailer\n<< /Size 6 /Root 1 0 R >>\n"));
+    // A copy cleans to itself and holds nothing more.
+    const Cleaned again = cleanWith(kPdf, c.out);
+    EXPECT_THAT(again.result.findings, IsEmpty());
+    EXPECT_EQ(again.out, c.out);
+}
+
+TEST(PdfHandler, CrossReferenceOffsetsPointAtTheObjects)
+{
+    const Cleaned c = cleanWith(kPdf, pdf({kCatalog, kPages, "9 3 obj (x) endobj"}, "<< /Root 1 0 R /Extra 9 3 R >>"));
+    const std::string out = str(c.out);
+    const size_t xref = out.find("\nxref\n") + 1;
+    ASSERT_NE(xref, 0u);
+    EXPECT_EQ(out.substr(out.rfind("startxref\n") + 10), std::to_string(xref) + "\n%%EOF\n");
+    // Object 9 is unreachable from the catalog: the trailer's other entries do not count.
+    EXPECT_THAT(out, Not(HasSubstr("9 3 obj")));
+    std::istringstream table(out.substr(xref));
+    std::string line;
+    std::getline(table, line);
+    std::getline(table, line);
+    EXPECT_EQ(line, "0 3");
+    std::getline(table, line);
+    EXPECT_EQ(line, "0000000000 65535 f ");
+    for (int n = 1; n <= 2; ++n) {
+        std::getline(table, line);
+        ASSERT_EQ(line.size(), 19u) << line;
+        EXPECT_EQ(out.compare(std::stoul(line.substr(0, 10)), 8, std::to_string(n) + " 0 obj\n"), 0) << line;
+    }
+}
+
+TEST(PdfHandler, IncrementalUpdateKeepsOnlyTheCurrentDefinitions)
+{
+    std::string first = str(pdf({kCatalog, kPages, "3 0 obj (first revision) endobj"}, "<< /Root 1 0 R /Info 3 0 R >>"));
+    first += "1 0 obj << /Type /Catalog /Pages 2 0 R /Extra 4 0 R >> endobj\n4 0 obj (second revision) endobj\n"
+             "2 0 obj << /Type /Pages /Kids [] /Count 0 /Rev 2 >> endobj\ntrailer\n<< /Root 1 0 R /Prev 9 >>\n%%EOF\n";
+    const Cleaned c = cleanWith(kPdf, bytesFrom(first));
+    const std::string out = str(c.out);
+    EXPECT_THAT(out, HasSubstr("/Extra 4 0 R"));
+    EXPECT_THAT(out, HasSubstr("/Rev 2"));
+    EXPECT_THAT(out, Not(HasSubstr("first revision")));
+    const PdfScan scan = scanPdfObjects(bytesFrom(first));
+    EXPECT_EQ(scan.supersededCount, 2);
+    EXPECT_THAT(describeFindings(c.result.findings), Contains("trailingData(2 unused or superseded objects (old revisions)) "
+                                                              + std::to_string(scan.supersededBytes)));
+}
+
+TEST(PdfHandler, ObjectStreamsBecomePlainObjects)
+{
+    // The catalog even refers to the old structure, which is still not copied: its trailer
+    // entries and packed objects would come back in the copy.
+    const Bytes file = pdf({objectStream(5, {{1, "<< /Type /Catalog /Pages 2 0 R /Metadata 6 0 R /Old [5 0 R 7 0 R] >>"},
+                                             {2, "<< /Type /Pages /Kids [] /Count 0 >>"}}),
+                            "6 0 obj << /Type /Metadata /Length 3 >> stream\nxmp\nendstream endobj",
+                            "7 0 obj << /Type /XRef /Root 1 0 R /Size 8 /Length 0 >> stream\n\nendstream endobj"},
+                           "<< /Size 8 >>");
+    const Cleaned c = cleanWith(kPdf, file);
+    const std::string out = str(c.out);
+    EXPECT_THAT(out, HasSubstr("1 0 obj\n<< /Type /Catalog /Pages 2 0 R   /Old [5 0 R 7 0 R] >>\nendobj\n2 0 obj\n<< /Type /Pages"));
+    EXPECT_THAT(out, Not(HasSubstr("ObjStm")));
+    EXPECT_THAT(out, Not(HasSubstr("XRef")));
+    EXPECT_THAT(out, HasSubstr("\nxref\n0 3\n"));
+    EXPECT_THAT(describeFindings(c.result.findings),
+                ElementsAre("xmp(XMP stream) " + std::to_string(std::string("<< /Type /Metadata /Length 3 >>").size() + 3)));
+}
+
+TEST(PdfHandler, HeaderVersionIsKeptOnlyWhenWellFormed)
+{
+    for (const auto &[header, written] : std::vector<std::pair<std::string, std::string>>{
+             {"%PDF-2.0", "%PDF-2.0\n"}, {"%PDF-1.x", "%PDF-1.7\n"}, {"%PDF-", "%PDF-1.7\n"}, {"junk\n%PDF-1.3", "%PDF-1.3\n"}}) {
+        const Cleaned c = cleanWith(kPdf, pdf({kCatalog, kPages}, "<< /Root 1 0 R >>", header));
+        EXPECT_EQ(str(c.out).substr(0, written.size()), written) << header;
+    }
+}
+
+TEST(PdfHandler, JpegImagesLoseTheirMetadataButKeepTheirLength)
+{
+    TiffBuilder exif(false);
+    exif.ascii(exif.addIfd(), 271, "Canon");
+    const Bytes jpeg = concat({kSoi, exifSegment(exif.build()), fakeImage(), kEoi});
+    const std::string data(jpeg.begin(), jpeg.end());
+    const Bytes file = pdf({"1 0 obj << /Type /Catalog /Pages 2 0 R /Image 3 0 R >> endobj", kPages,
+                            "3 0 obj << /Type /XObject /Subtype /Image /Filter [/DCTDecode] /Length "
+                                + std::to_string(data.size()) + " >> stream\n" + data + "\nendstream endobj"});
+    ByteSink sink;
+    const HandlerResult r = kPdf.process(file, CleanOptions::cleaning(), &sink);
+    EXPECT_THAT(describeFindings(r.findings), ElementsAre(HasSubstr("device(image: Make) ")));
+    EXPECT_EQ(r.findings[0].entries, (std::vector<MetadataEntry>{{"Image Make", "Canon"}}));
+    // Analysing alone does not open the images.
+    EXPECT_THAT(kPdf.process(file, CleanOptions::cleaning(), nullptr).findings, IsEmpty());
+
+    const std::string out = str(sink.toBytes());
+    const size_t start = out.find("stream\n") + 7;
+    const size_t end = out.find("\nendstream");
+    ASSERT_EQ(end - start, data.size());
+    const std::string image = out.substr(start, end - start);
+    EXPECT_EQ(image.find("Exif"), std::string::npos);
+    EXPECT_EQ(image.substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(image.back(), '\0');
+}
+
+TEST(PdfHandler, RefusesOrFailsWithClearMessages)
+{
+    const std::string deep = std::string(70, '[') + std::string(70, ']');
+    struct Case {
+        const char *name;
+        Bytes file;
+        bool refused;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"not a pdf", bytesFrom("hello"), false, "Not a PDF"},
+        {"no catalog", pdf({kPages}), false, "PDF has no catalog"},
+        {"catalog is an object stream", pdf({objectStream(1, {{2, "<< >>"}})}), false, "PDF has no catalog"},
+        {"catalog not a reference", pdf({kCatalog, kPages}, "<< /Root 1 >>"), false, "PDF has no catalog"},
+        {"old revision encrypted",
+         bytesFrom(str(pdf({kCatalog, kPages}, "<< /Root 1 0 R /Encrypt 5 0 R >>")) + "trailer << /Root 1 0 R >>\n"), true,
+         "Encrypted PDFs are not supported"},
+        {"damaged reachable object", pdf({kCatalog, "2 0 obj << /Type /Pages /Kids [3 0 R] >> endobj", "3 0 obj << /A (x >> endobj"}),
+         false, "Damaged PDF object 3"},
+        {"nesting through a reachable object", pdf({kCatalog, "2 0 obj << /Type /Pages /A " + deep + " >> endobj"}), false,
+         "Damaged PDF object 2"},
+        {"unterminated stream", pdf({kCatalog, "2 0 obj << /Length 5 >> stream\nabc"}), false, "Damaged PDF object 2"},
+        {"other filter", pdf({kCatalog, kPages, objectStream(5, {{9, "1"}}, "/Filter /LZWDecode")}), true,
+         "Unsupported object stream encoding"},
+        {"decode parameters", pdf({kCatalog, kPages, objectStream(5, {{9, "1"}}, "/Filter /FlateDecode /DecodeParms << >>")}),
+         true, "Unsupported object stream encoding"},
+        {"no count", pdf({kCatalog, kPages, "5 0 obj << /Type /ObjStm /Filter /FlateDecode /First 0 /Length 1 >> stream\nx\nendstream endobj"}),
+         false, "Corrupt object stream"},
+        {"not zlib", pdf({kCatalog, kPages, "5 0 obj << /Type /ObjStm /N 1 /First 0 /Filter /FlateDecode /Length 4 >> stream\nabcd\nendstream endobj"}),
+         false, "Corrupt object stream data"},
+        {"offset outside", pdf({kCatalog, kPages, objectStream(5, {{9, "1"}}, "/Filter /FlateDecode", 900)}), false,
+         "Object stream offset out of range"},
+        {"huge object number", pdf({"1 0 obj << /Type /Catalog /X 5000001 0 R >> endobj", "5000001 0 obj 1 endobj"}), true,
+         "PDF object numbers are too large"},
+    };
+    for (const Case &c : cases) {
+        bool refused = !c.refused;
+        EXPECT_EQ(failure(c.file, &refused), c.message) << c.name;
+        EXPECT_EQ(refused, c.refused) << c.name;
+    }
+}
+
+TEST(PdfHandler, HostileStructuresEndQuickly)
+{
+    // Objects that refer to each other in a cycle are written once each.
+    const Cleaned cycle = cleanWith(kPdf, pdf({"1 0 obj << /Type /Catalog /Next 2 0 R >> endobj", "2 0 obj [1 0 R 2 0 R] endobj"}));
+    EXPECT_THAT(str(cycle.out), HasSubstr("\n0 3\n"));
+
+    // An unterminated string at every "obj" would be read to the end of the file again and again.
+    std::string strings = "%PDF-1.4\n";
+    for (int i = 0; i < 200000; ++i) strings += "1 0 obj (";
+    EXPECT_EQ(failure(bytesFrom(strings)), "PDF structure too damaged");
+
+    // A stream without "endstream" at every object is searched for once.
+    std::string streams = "%PDF-1.4\n" + kCatalog + "\n" + kPages + "\n";
+    for (int i = 0; i < 50000; ++i) streams += "3 0 obj << >> stream\n";
+    streams += "trailer << /Root 1 0 R >>";
+    EXPECT_THAT(cleanWith(kPdf, bytesFrom(streams)).out, Not(IsEmpty()));
+
+    // A zlib bomb is stopped at the cap instead of filling the memory.
+    const std::string bomb = deflateBlanks("9 0 ", 100001);
+    const ByteView data(reinterpret_cast<const uint8_t *>(bomb.data()), bomb.size());
+    EXPECT_EQ(inflatePdfStream(data, 100001).size, 100001u);
+    EXPECT_THROW(inflatePdfStream(data, 100000), UnsupportedContent);
+    EXPECT_THROW(inflatePdfStream(data.first(data.size() - 8), 200000), FormatError);
+}
