@@ -13,7 +13,7 @@ runs="${3:-5}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-now() { date +%s.%N; }
+source "$(dirname "${BASH_SOURCE[0]}")/timing.sh"
 elapsed() { echo "$2 - $1" | bc -l; }
 
 echo "making $count photos in $work"
@@ -30,7 +30,6 @@ bytes=$(du -cb "$work"/src/*.jpg | tail -1 | cut -f1)
 echo "input: $count files, $((bytes / 1048576)) MiB"
 sync
 
-median() { tr ' ' '\n' | grep . | sort -n | awk '{a[NR]=$1} END {print (NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2)}'; }
 # Each tool writes into an empty folder; emptying it is not timed.
 timed() {
   local out="$1"; shift

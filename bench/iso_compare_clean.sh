@@ -11,8 +11,7 @@ runs="${3:-3}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-now() { date +%s.%N; }
-median() { tr ' ' '\n' | grep . | sort -n | awk '{a[NR]=$1} END {print (NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2)}'; }
+source "$(dirname "${BASH_SOURCE[0]}")/timing.sh"
 
 # A 20-second clip at a high bit rate, then repeated without re-encoding up to the size asked for.
 echo "making a ${mib} MiB movie in $work"

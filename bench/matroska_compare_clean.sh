@@ -11,8 +11,7 @@ runs="${3:-5}"
 work="$(mktemp -d /tmp/blanqo-mkv-bench.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 
-now() { date +%s.%N; }
-median() { tr ' ' '\n' | grep . | sort -n | awk '{a[NR]=$1} END {print (NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2)}'; }
+source "$(dirname "${BASH_SOURCE[0]}")/timing.sh"
 
 # Raw 640x480 RGB frames are 900 KiB each: enough frames for the size, made fast.
 frames=$(( size_mb * 1048576 / 921600 + 1 ))

@@ -12,15 +12,7 @@ runs="${3:-5}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-now() { date +%s.%N; }
-median() { tr ' ' '\n' | grep . | sort -n | awk '{a[NR]=$1} END {print (NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2)}'; }
-timed() {
-  local out="$1"; shift
-  rm -rf "$out"; mkdir -p "$out"; sync
-  local t0 t1
-  t0=$(now); "$@" >/dev/null 2>&1; t1=$(now)
-  echo "$t1 - $t0" | bc -l
-}
+source "$(dirname "${BASH_SOURCE[0]}")/timing.sh"
 
 echo "making the inputs in $work"
 pages=8

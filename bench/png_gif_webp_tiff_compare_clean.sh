@@ -11,15 +11,7 @@ runs="${3:-5}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-now() { date +%s.%N; }
-median() { tr ' ' '\n' | grep . | sort -n | awk '{a[NR]=$1} END {print (NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2)}'; }
-timed() {
-  local out="$1"; shift
-  rm -rf "$out"; mkdir -p "$out"; sync
-  local t0 t1
-  t0=$(now); "$@" >/dev/null 2>&1; t1=$(now)
-  echo "$t1 - $t0" | bc -l
-}
+source "$(dirname "${BASH_SOURCE[0]}")/timing.sh"
 
 tags=(-Make=Canon -Model=R5 -Software=Editor -Artist=Alice '-DateTimeOriginal=2023:01:02 03:04:05'
       -GPSLatitude=18.9 -GPSLatitudeRef=S -GPSLongitude=47.5 -GPSLongitudeRef=E -XMP-dc:Creator=Alice
