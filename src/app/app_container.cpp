@@ -17,6 +17,7 @@ AppContainer::AppContainer(Services services, QObject *parent)
       _library(new LibraryState(_workspace, nullptr, this)),
       _libraryController(new LibraryController(_library, this)),
       _tasks(new TasksState(_workspace, this)),
+      _ledger(new LedgerController(_workspace, this)),
       _editMode(new EditMode(this)),
       _router(new Router(this))
 {

@@ -5,6 +5,7 @@
 #include "core/providers/edit_mode.h"
 #include "core/settings/settings_controller.h"
 #include "core/workspace/workspace_controller.h"
+#include "features/accounting/application/ledger_controller.h"
 #include "features/library/application/library_controller.h"
 #include "features/library/application/library_state.h"
 #include "features/tasks/application/tasks_state.h"
@@ -31,6 +32,7 @@ class AppContainer : public QObject {
     Q_PROPERTY(LibraryState *library READ library CONSTANT)
     Q_PROPERTY(LibraryController *libraryController READ libraryController CONSTANT)
     Q_PROPERTY(TasksState *tasks READ tasks CONSTANT)
+    Q_PROPERTY(LedgerController *ledger READ ledger CONSTANT)
     Q_PROPERTY(EditMode *editMode READ editMode CONSTANT)
     Q_PROPERTY(Router *router READ router CONSTANT)
     Q_PROPERTY(AppStrings *strings READ strings NOTIFY stringsChanged)
@@ -58,6 +60,7 @@ public:
     LibraryState *library() const { return _library; }
     LibraryController *libraryController() const { return _libraryController; }
     TasksState *tasks() const { return _tasks; }
+    LedgerController *ledger() const { return _ledger; }
     EditMode *editMode() const { return _editMode; }
     Router *router() const { return _router; }
     AppStrings *strings() const;
@@ -82,6 +85,7 @@ private:
     LibraryState *_library;
     LibraryController *_libraryController;
     TasksState *_tasks;
+    LedgerController *_ledger;
     EditMode *_editMode;
     Router *_router;
     std::array<AppStrings *, 3> _strings{};

@@ -5,7 +5,7 @@
 #include <QPalette>
 
 #ifdef _WIN32
-#include <windows.h>
+#include "host/windows/win32_host_api.h"
 #endif
 
 namespace AppThemeData {
@@ -50,6 +50,7 @@ ColorScheme build(bool dark)
     s.background = dark ? QColor(0xFF0F172A) : QColor(0xFFF8FAFC);
     s.error = QColor(0xFFEF4444);
     s.onError = QColor(0xFFFFFFFF);
+    s.success = dark ? QColor(0xFF4ADE80) : QColor(0xFF15803D);
     return s;
 }
 
@@ -69,7 +70,7 @@ ColorScheme blend(const ColorScheme &from, const ColorScheme &to, double t)
           &ColorScheme::onSurface, &ColorScheme::onSurfaceVariant, &ColorScheme::surfaceContainer,
           &ColorScheme::surfaceContainerHighest, &ColorScheme::background, &ColorScheme::outline,
           &ColorScheme::outlineVariant, &ColorScheme::error, &ColorScheme::onError,
-          &ColorScheme::inverseSurface, &ColorScheme::onInverseSurface})
+          &ColorScheme::inverseSurface, &ColorScheme::onInverseSurface, &ColorScheme::success})
         s.*member = mix(from.*member, to.*member);
     return s;
 }
@@ -106,13 +107,8 @@ void AppTheme::setDark(bool dark)
 bool AppTheme::systemDark() const
 {
 #ifdef _WIN32
-    DWORD value = 0;
-    DWORD size = sizeof(value);
-    const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER,
-        L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-        L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value, &size);
-    if (status == ERROR_SUCCESS)
-        return value == 0;
+    if (const auto light = host::win32::appsUseLightTheme())
+        return *light == 0;
 #endif
     // Elsewhere the platform palette tells which way the desktop leans.
     const QColor window = QGuiApplication::palette().color(QPalette::Window);

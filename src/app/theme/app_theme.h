@@ -15,6 +15,8 @@ struct ColorScheme {
     QColor surface, onSurface, onSurfaceVariant, surfaceContainer, surfaceContainerHighest;
     QColor background, outline, outlineVariant;
     QColor error, onError, inverseSurface, onInverseSurface;
+    // Money in and savings.
+    QColor success;
 };
 
 namespace AppThemeData {
@@ -55,6 +57,7 @@ class AppTheme : public QObject {
     Q_PROPERTY(QColor outlineVariant READ outlineVariant NOTIFY changed)
     Q_PROPERTY(QColor error READ error NOTIFY changed)
     Q_PROPERTY(QColor onError READ onError NOTIFY changed)
+    Q_PROPERTY(QColor success READ success NOTIFY changed)
     Q_PROPERTY(QColor inverseSurface READ inverseSurface NOTIFY changed)
     Q_PROPERTY(QColor onInverseSurface READ onInverseSurface NOTIFY changed)
     Q_PROPERTY(int cardRadius READ cardRadius CONSTANT)
@@ -88,6 +91,7 @@ public:
     QColor outlineVariant() const { return _scheme.outlineVariant; }
     QColor error() const { return _scheme.error; }
     QColor onError() const { return _scheme.onError; }
+    QColor success() const { return _scheme.success; }
     QColor inverseSurface() const { return _scheme.inverseSurface; }
     QColor onInverseSurface() const { return _scheme.onInverseSurface; }
     int cardRadius() const { return AppThemeData::cardRadius; }

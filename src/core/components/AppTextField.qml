@@ -207,6 +207,9 @@ FocusScope {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             interactive: contentHeight > height
+            // Laid out while hidden (zero width, one letter per line) it can stay scrolled away.
+            onContentHeightChanged: if (!interactive) contentY = originY
+            onHeightChanged: if (!interactive) contentY = originY
             ScrollBar.vertical: ScrollBar { policy: flick.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
 
             TextArea.flickable: TextArea {

@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tolvane
+
+// Connected segments built from [{value, label}], one of them selected: the segment whose value
+// equals `currentValue`. Pressing a segment reports its value; the caller updates currentValue.
+Item {
+    id: root
+    property var options: []
+    property var currentValue
+
+    signal activated(var value)
+
+    implicitHeight: 40
+    implicitWidth: row.implicitWidth
+
+    Rectangle {
+        id: frame
+        anchors.fill: parent
+        radius: height / 2
+        color: "transparent"
+        border.width: 1
+        border.color: AppTheme.outline
+    }
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        spacing: 0
+
+        Repeater {
+            id: segments
+            model: root.options
+            delegate: AbstractButton {
+                id: segment
+                required property var modelData
+                required property int index
+                readonly property bool selected: modelData.value === root.currentValue
+                readonly property bool first: index === 0
+                readonly property bool last: index === segments.count - 1
+                objectName: "segment" + index
+                text: modelData.label
+                focusPolicy: Qt.TabFocus
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredWidth: 1
+                implicitWidth: content.implicitWidth + 24
+                leftPadding: 12
+                rightPadding: 12
+                font.pixelSize: 14
+                font.weight: Font.Medium
+
+                Accessible.role: Accessible.RadioButton
+                Accessible.checked: selected
+
+                contentItem: Item {
+                    implicitWidth: content.implicitWidth
+                    Row {
+                        id: content
+                        anchors.centerIn: parent
+                        spacing: 6
+                        AppIcon {
+                            visible: segment.selected
+                            glyph: "check"
+                            size: 18
+                            color: AppTheme.onSecondaryContainer
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Text {
+                            text: segment.text
+                            font: segment.font
+                            elide: Text.ElideRight
+                            width: Math.min(implicitWidth, segment.width - 24 - (segment.selected ? 24 : 0))
+                            color: segment.selected ? AppTheme.onSecondaryContainer : AppTheme.onSurface
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                }
+
+                // Only the outer ends are rounded; the frame draws the outline, dividers sit between.
+                background: Item {
+                    clip: true
+                    Rectangle {
+                        x: segment.first ? 0 : -height
+                        width: parent.width + (segment.first ? 0 : height) + (segment.last ? 0 : height)
+                        height: parent.height
+                        radius: height / 2
+                        color: segment.selected ? AppTheme.secondaryContainer : "transparent"
+                        border.width: 1
+                        border.color: AppTheme.outline
+                    }
+                    Rectangle {
+                        anchors.fill: parent
+                        color: AppTheme.onSurface
+                        opacity: segment.down ? 0.12 : (segment.hovered || segment.visualFocus ? 0.08 : 0)
+                    }
+                    Rectangle {
+                        visible: !segment.last
+                        anchors.right: parent.right
+                        width: 1
+                        height: parent.height
+                        color: AppTheme.outline
+                    }
+                }
+
+                onClicked: root.activated(modelData.value)
+            }
+        }
+    }
+}

@@ -1,0 +1,218 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Tolvane
+
+// One ledger entry: read-only with an Edit button, or the form (new entry, or edit mode on).
+// Closes with {action: "save", ...fields} or {action: "delete", id}; Cancel and Close give
+// undefined.
+AppDialog {
+    id: dialog
+    // A row of LedgerModel (entryId, date, amountDigits, amountText, account, entryType, credit,
+    // note), or null for a new entry.
+    property var entry: null
+    property bool editing: entry === null || App.editMode.enabled
+
+    readonly property bool isNew: entry === null
+    readonly property var accountNames: ["Orange Money", "MVola", "Airtel Money", App.strings.cash]
+    readonly property var typeNames: [App.strings.purchase, App.strings.sale, App.strings.expense]
+
+    // Form state; account, type and direction use the enums' order (direction 0 is credit).
+    property int account: isNew ? 3 : entry.account
+    property int entryType: isNew ? 1 : entry.entryType
+    property int direction: isNew ? 0 : (entry.credit ? 0 : 1)
+    property date date: isNew ? new Date() : entry.date
+    property alias amountText: amountField.text
+    property alias noteText: noteField.text
+    property bool amountInvalid: false
+
+    function setType(type) {
+        entryType = type
+        direction = type === 1 ? 0 : 1
+    }
+    function save() {
+        const amount = AmountFormat.parse(amountField.text)
+        if (amount === undefined || amount < 1) {
+            amountInvalid = true
+            return
+        }
+        done({ action: "save", id: isNew ? "" : entry.entryId, date: date, amountText: amountField.text,
+               account: account, type: entryType, direction: direction, note: noteField.text })
+    }
+    function pickDate() {
+        Dialogs.showAppDialog(dialog.parent, datePicker, { selectedDate: dialog.date, cancelLabel: App.strings.cancel })
+            .then(d => { if (d !== undefined) dialog.date = d })
+    }
+
+    title: editing ? (isNew ? App.strings.newTransaction : App.strings.editTransaction) : typeNames[entry.entryType]
+
+    titleActions: [
+        ToolButton {
+            objectName: "editEntryButton"
+            visible: !dialog.editing
+            icon.source: "qrc:/qt/qml/Tolvane/app/icons/edit.svg"
+            icon.color: AppTheme.onSurfaceVariant
+            ToolTip.visible: hovered
+            ToolTip.text: App.strings.edit
+            onClicked: dialog.editing = true
+        }
+    ]
+
+    Component {
+        id: datePicker
+        AppDatePickerDialog {}
+    }
+
+    // Read-only rows.
+    GridLayout {
+        visible: !dialog.editing
+        columns: 2
+        columnSpacing: 16
+        rowSpacing: 8
+        Layout.fillWidth: true
+        Label { text: App.strings.amount; color: AppTheme.onSurfaceVariant }
+        Label {
+            objectName: "entryAmount"
+            text: dialog.isNew ? "" : (dialog.entry.credit ? "+" : "-") + dialog.entry.amountText
+            color: dialog.isNew || dialog.entry.credit ? AppTheme.success : AppTheme.error
+            font.weight: Font.Bold
+            Layout.fillWidth: true
+        }
+        Label { text: App.strings.account; color: AppTheme.onSurfaceVariant }
+        Label {
+            objectName: "entryAccount"
+            text: dialog.isNew ? "" : dialog.accountNames[dialog.entry.account]
+            color: AppTheme.onSurface
+            Layout.fillWidth: true
+        }
+        Label { text: App.strings.date; color: AppTheme.onSurfaceVariant }
+        Label {
+            objectName: "entryDate"
+            text: dialog.isNew ? "" : dialog.entry.dateText
+            color: AppTheme.onSurface
+            Layout.fillWidth: true
+        }
+        Label {
+            visible: !dialog.isNew && dialog.entry.note.length > 0
+            text: App.strings.note
+            color: AppTheme.onSurfaceVariant
+            Layout.alignment: Qt.AlignTop
+        }
+        Label {
+            objectName: "entryNote"
+            visible: !dialog.isNew && dialog.entry.note.length > 0
+            text: dialog.isNew ? "" : dialog.entry.note
+            wrapMode: Text.Wrap
+            color: AppTheme.onSurface
+            Layout.fillWidth: true
+        }
+    }
+
+    // The form.
+    AppSegmentedButton {
+        objectName: "directionChoice"
+        visible: dialog.editing
+        Layout.fillWidth: true
+        options: [{ value: 0, label: App.strings.credit }, { value: 1, label: App.strings.debit }]
+        currentValue: dialog.direction
+        onActivated: value => dialog.direction = value
+    }
+    ColumnLayout {
+        visible: dialog.editing
+        spacing: 2
+        Layout.fillWidth: true
+        Label { text: App.strings.type; color: AppTheme.onSurfaceVariant; font.pixelSize: 12 }
+        ComboBox {
+            objectName: "typeChoice"
+            Layout.fillWidth: true
+            model: dialog.typeNames
+            currentIndex: dialog.entryType
+            onActivated: index => dialog.setType(index)
+        }
+    }
+    ColumnLayout {
+        visible: dialog.editing
+        spacing: 2
+        Layout.fillWidth: true
+        Label { text: App.strings.account; color: AppTheme.onSurfaceVariant; font.pixelSize: 12 }
+        ComboBox {
+            objectName: "accountChoice"
+            Layout.fillWidth: true
+            model: dialog.accountNames
+            currentIndex: dialog.account
+            onActivated: index => dialog.account = index
+        }
+    }
+    AppAmountField {
+        id: amountField
+        objectName: "amountField"
+        visible: dialog.editing
+        Layout.fillWidth: true
+        label: App.strings.amount
+        hint: App.strings.example("25 000")
+        text: dialog.isNew ? "" : dialog.entry.amountDigits
+        errorText: dialog.amountInvalid ? App.strings.invalidAmount : ""
+        onEdited: dialog.amountInvalid = false
+        onSubmitted: dialog.save()
+    }
+    AppTextField {
+        objectName: "dateField"
+        visible: dialog.editing
+        Layout.fillWidth: true
+        label: App.strings.date
+        readOnly: true
+        text: Qt.formatDate(dialog.date, "dd/MM/yyyy")
+        trailing: Component {
+            ToolButton {
+                objectName: "pickDateButton"
+                icon.source: "qrc:/qt/qml/Tolvane/app/icons/calendar.svg"
+                icon.color: AppTheme.onSurfaceVariant
+                onClicked: dialog.pickDate()
+            }
+        }
+        TapHandler { onTapped: dialog.pickDate() }
+    }
+    AppTextField {
+        id: noteField
+        objectName: "noteField"
+        visible: dialog.editing
+        Layout.fillWidth: true
+        label: App.strings.note
+        minLines: 1
+        maxLines: 3
+        text: dialog.isNew ? "" : dialog.entry.note
+    }
+
+    actions: [
+        AppButton {
+            objectName: "deleteEntryButton"
+            visible: dialog.editing && !dialog.isNew
+            kind: "text"
+            destructive: true
+            text: App.strings.delete
+            onClicked: dialog.done({ action: "delete", id: dialog.entry.entryId })
+        },
+        AppButton {
+            objectName: "cancelButton"
+            visible: dialog.editing
+            kind: "text"
+            text: App.strings.cancel
+            onClicked: dialog.close()
+        },
+        AppButton {
+            objectName: "saveEntryButton"
+            visible: dialog.editing
+            kind: "filled"
+            text: App.strings.save
+            onClicked: dialog.save()
+        },
+        AppButton {
+            objectName: "closeButton"
+            visible: !dialog.editing
+            kind: "text"
+            text: App.strings.closeAction
+            onClicked: dialog.close()
+        }
+    ]
+}

@@ -1,0 +1,202 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Tolvane
+
+TestCase {
+    id: testCase
+    name: "Accounting"
+    when: windowShown
+    visible: true
+    width: 1000
+    height: 760
+
+    readonly property string ws: testDir + "/accounting_ws"
+    readonly property Item overlay: Overlay.overlay
+    readonly property string nbsp: "\u00a0"
+
+    Component { id: screenComponent; AccountingScreen {} }
+
+    function findNamed(item, name, shown) {
+        if (!item) return null
+        if (item.objectName === name && (!shown || item.visible)) return item
+        const kids = item.children || []
+        for (let i = 0; i < kids.length; ++i) {
+            const found = findNamed(kids[i], name, shown)
+            if (found) return found
+        }
+        if (item.contentItem && item.contentItem !== item) {
+            const found = findNamed(item.contentItem, name, shown)
+            if (found) return found
+        }
+        return null
+    }
+    function shown(item, name) { return findNamed(item, name, true) }
+    function allNamed(item, name, out) {
+        if (!item) return out
+        if (item.objectName === name && item.visible && out.indexOf(item) < 0) out.push(item)
+        const kids = item.children || []
+        for (let i = 0; i < kids.length; ++i) allNamed(kids[i], name, out)
+        if (item.contentItem && item.contentItem !== item) allNamed(item.contentItem, name, out)
+        return out
+    }
+    function inOverlay(name) { return findNamed(overlay, name, true) }
+    function waitOpened(name) {
+        tryVerify(() => inOverlay(name) !== null, 3000, name + " shown")
+        const item = inOverlay(name)
+        waitForRendering(item)
+        return item
+    }
+    function typeText(text) { for (const ch of text) keyClick(ch) }
+    function ar(text) { return text.replace(/ /g, nbsp) + nbsp + "Ar" }
+    function rows(screen) { return allNamed(screen, "ledgerRow", []) }
+
+    function init() {
+        App.settings.changeLanguage("en")
+        if (App.editMode.enabled) App.editMode.toggle()
+    }
+    function cleanup() {
+        tryVerify(() => inOverlay("dialogActions") === null, 3000, "dialogs gone")
+    }
+
+    function openScreen() {
+        const screen = createTemporaryObject(screenComponent, testCase, { width: 1000, height: 760 })
+        verify(screen)
+        return screen
+    }
+
+    // Fills the open form; the type is chosen first since it resets the direction.
+    function fillEntry(type, account, amount, note, direction) {
+        const typeBox = waitOpened("typeChoice")
+        typeBox.currentIndex = type
+        typeBox.activated(type)
+        const accountBox = inOverlay("accountChoice")
+        accountBox.currentIndex = account
+        accountBox.activated(account)
+        if (direction !== undefined) mouseClick(findNamed(inOverlay("directionChoice"), "segment" + direction))
+        mouseClick(inOverlay("amountField"))
+        typeText(amount)
+        if (note) {
+            mouseClick(inOverlay("noteField"))
+            typeText(note)
+        }
+    }
+
+    function test_1_withoutWorkspaceItAsksForOne() {
+        const screen = openScreen()
+        const empty = shown(screen, "needWorkspace")
+        verify(empty)
+        compare(findNamed(empty, "emptyStateTitle").text, "Choose a workspace folder first (Home).")
+        verify(!shown(screen, "ledgerList"))
+        verify(!shown(screen, "newTransactionButton"))
+    }
+
+    function test_2_entriesAreAddedBalancedFilteredEditedAndDeleted() {
+        verify(testFiles.mkdir(ws))
+        App.workspace.chooseRoot(ws)
+        tryCompare(App.workspace, "root", ws)
+        const screen = openScreen()
+        tryVerify(() => shown(screen, "noTransactions") !== null)
+        compare(shown(screen, "availableBalance").text, ar("0"))
+        verify(!shown(screen, "newTransactionButton"))
+        App.editMode.toggle()
+
+        // A sale on MVola: credit by default.
+        mouseClick(shown(screen, "newTransactionButton"))
+        compare(waitOpened("dialogTitle").text, "New transaction")
+        fillEntry(1, 1, "25000", "Robe rouge")
+        compare(inOverlay("amountField").text, "25 000")
+        mouseClick(inOverlay("saveEntryButton"))
+        tryCompare(screen.model, "count", 1)
+        cleanup()
+
+        // An expense in cash: debit, so the balance goes below zero overall.
+        mouseClick(shown(screen, "newTransactionButton"))
+        fillEntry(2, 3, "40000", "")
+        mouseClick(inOverlay("saveEntryButton"))
+        tryCompare(screen.model, "count", 2)
+        cleanup()
+
+        compare(shown(screen, "availableBalance").text, "-" + ar("15 000"))
+        compare(shown(screen, "availableBalance").color, AppTheme.error)
+        compare(shown(screen, "accountBalance1").text, "MVola: " + ar("25 000"))
+        compare(shown(screen, "accountBalance3").text, "Cash: -" + ar("40 000"))
+        compare(shown(screen, "accountBalance0").text, "Orange Money: " + ar("0"))
+        const titles = rows(screen).map(r => findNamed(r, "rowTitle").text).sort()
+        compare(titles, ["Expense", "Robe rouge"])
+        const expense = rows(screen).find(r => findNamed(r, "rowTitle").text === "Expense")
+        compare(findNamed(expense, "rowAmount").text, "-" + ar("40 000"))
+        verify(findNamed(expense, "rowSubtitle").text.endsWith(" · Expense · Cash"))
+
+        // Filtering by an account without entries keeps every balance.
+        mouseClick(findNamed(shown(screen, "accountFilter"), "choiceChip3"))
+        compare(screen.model.count, 0)
+        verify(shown(screen, "noTransactions"))
+        compare(shown(screen, "accountBalance1").text, "MVola: " + ar("25 000"))
+        mouseClick(findNamed(shown(screen, "accountFilter"), "choiceChip2"))
+        tryCompare(screen.model, "count", 1)
+        mouseClick(findNamed(shown(screen, "accountFilter"), "choiceChip0"))
+        tryCompare(screen.model, "count", 2)
+
+        // Edit: a bad amount is refused until corrected; the id and the place in the file stay.
+        const fileBefore = JSON.parse(testFiles.read(ws + "/.clipboard/accounting.json"))
+        const sale = rows(screen).find(r => findNamed(r, "rowTitle").text === "Robe rouge")
+        mouseClick(sale)
+        compare(waitOpened("dialogTitle").text, "Edit transaction")
+        compare(inOverlay("amountField").text, "25000")
+        const amount = inOverlay("amountField")
+        mouseClick(amount)
+        amount.selectAll()
+        typeText("0")
+        mouseClick(inOverlay("saveEntryButton"))
+        compare(amount.errorText, "Invalid amount")
+        mouseClick(amount)
+        keyClick(Qt.Key_End)
+        keyClick(Qt.Key_Backspace)
+        compare(amount.errorText, "")
+        typeText("30000")
+        mouseClick(inOverlay("saveEntryButton"))
+        tryVerify(() => shown(screen, "accountBalance1").text === "MVola: " + ar("30 000"))
+        cleanup()
+        const fileAfter = JSON.parse(testFiles.read(ws + "/.clipboard/accounting.json"))
+        compare(fileAfter.entries.map(e => e.id), fileBefore.entries.map(e => e.id))
+        compare(fileAfter.entries[0].amount, 30000)
+        compare(Object.keys(fileAfter.entries[0]), ["id", "date", "amount", "account", "type", "direction", "note"])
+
+        // Delete from the form, at once.
+        mouseClick(rows(screen).find(r => findNamed(r, "rowTitle").text === "Expense"))
+        mouseClick(waitOpened("deleteEntryButton"))
+        tryCompare(screen.model, "count", 1)
+        compare(shown(screen, "availableBalance").text, ar("30 000"))
+    }
+
+    function test_3_outsideEditModeAnEntryOpensReadOnly() {
+        App.workspace.chooseRoot(ws)
+        tryCompare(App.workspace, "root", ws)
+        const screen = openScreen()
+        tryVerify(() => rows(screen).length === 1)
+        mouseClick(rows(screen)[0])
+        compare(waitOpened("dialogTitle").text, "Sale")
+        compare(inOverlay("entryAmount").text, "+" + ar("30 000"))
+        compare(inOverlay("entryAccount").text, "MVola")
+        compare(inOverlay("entryNote").text, "Robe rouge")
+        verify(!inOverlay("saveEntryButton"))
+        mouseClick(inOverlay("editEntryButton"))
+        compare(waitOpened("dialogTitle").text, "Edit transaction")
+        verify(inOverlay("saveEntryButton"))
+        // The note field was laid out while hidden; its text must not be scrolled out of view.
+        const note = inOverlay("noteField")
+        compare(note.text, "Robe rouge")
+        tryCompare(note.editor, "contentY", note.editor.originY)
+        // Choosing a purchase turns the entry into a debit.
+        const typeBox = inOverlay("typeChoice")
+        typeBox.currentIndex = 0
+        typeBox.activated(0)
+        mouseClick(inOverlay("saveEntryButton"))
+        tryVerify(() => shown(screen, "availableBalance").text === "-" + ar("30 000"))
+        cleanup()
+        mouseClick(rows(screen)[0])
+        compare(waitOpened("dialogTitle").text, "Purchase")
+        mouseClick(inOverlay("closeButton"))
+    }
+}
