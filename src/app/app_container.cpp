@@ -18,6 +18,7 @@ AppContainer::AppContainer(Services services, QObject *parent)
       _libraryController(new LibraryController(_library, this)),
       _tasks(new TasksState(_workspace, this)),
       _ledger(new LedgerController(_workspace, this)),
+      _tariffs(new TariffsController(std::make_shared<TariffStore>(TariffStore::defaultFilePath()), this)),
       _editMode(new EditMode(this)),
       _router(new Router(this))
 {

@@ -6,6 +6,7 @@
 #include "core/settings/settings_controller.h"
 #include "core/workspace/workspace_controller.h"
 #include "features/accounting/application/ledger_controller.h"
+#include "features/fees/application/tariffs_controller.h"
 #include "features/library/application/library_controller.h"
 #include "features/library/application/library_state.h"
 #include "features/tasks/application/tasks_state.h"
@@ -33,6 +34,7 @@ class AppContainer : public QObject {
     Q_PROPERTY(LibraryController *libraryController READ libraryController CONSTANT)
     Q_PROPERTY(TasksState *tasks READ tasks CONSTANT)
     Q_PROPERTY(LedgerController *ledger READ ledger CONSTANT)
+    Q_PROPERTY(TariffsController *tariffs READ tariffs CONSTANT)
     Q_PROPERTY(EditMode *editMode READ editMode CONSTANT)
     Q_PROPERTY(Router *router READ router CONSTANT)
     Q_PROPERTY(AppStrings *strings READ strings NOTIFY stringsChanged)
@@ -61,6 +63,7 @@ public:
     LibraryController *libraryController() const { return _libraryController; }
     TasksState *tasks() const { return _tasks; }
     LedgerController *ledger() const { return _ledger; }
+    TariffsController *tariffs() const { return _tariffs; }
     EditMode *editMode() const { return _editMode; }
     Router *router() const { return _router; }
     AppStrings *strings() const;
@@ -86,6 +89,7 @@ private:
     LibraryController *_libraryController;
     TasksState *_tasks;
     LedgerController *_ledger;
+    TariffsController *_tariffs;
     EditMode *_editMode;
     Router *_router;
     std::array<AppStrings *, 3> _strings{};

@@ -170,7 +170,7 @@ TestCase {
     function test_assistantAndTariffRowsStackOverTheFrame_data() {
         return [
             { tag: "assistant", name: "assistantRow", subtitle: "Provider, API key, model", heading: "Zelmi (AI)" },
-            { tag: "tariffs", name: "tariffsRow", subtitle: "Edit fee grids or add an operator", heading: "Mobile money tariffs" }
+            { tag: "tariffs", name: "tariffsRow", subtitle: "Edit fee grids or add an operator", screen: "tariffsScreen" }
         ]
     }
 
@@ -182,7 +182,8 @@ TestCase {
         compare(subtitleOf(row), data.subtitle)
         mouseClick(row)
         compare(shell.rootStack.depth, 1)
-        compare(shell.rootStack.currentItem.heading, data.heading)
+        if (data.screen) compare(shell.rootStack.currentItem.objectName, data.screen)
+        else compare(shell.rootStack.currentItem.heading, data.heading)
         compare(App.router.path, "/settings")
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Tolvane
 
 // Connected segments built from [{value, label}], one of them selected: the segment whose value
@@ -13,7 +12,7 @@ Item {
     signal activated(var value)
 
     implicitHeight: 40
-    implicitWidth: row.implicitWidth
+    implicitWidth: row.widest * segments.count
 
     Rectangle {
         id: frame
@@ -24,10 +23,20 @@ Item {
         border.color: AppTheme.outline
     }
 
-    RowLayout {
+    // A plain row: Qt 6.4 layouts can crash when a Repeater inside them replaces its items
+    // during a relayout, and the options may be rebuilt on any change.
+    Row {
         id: row
         anchors.fill: parent
         spacing: 0
+        readonly property real widest: {
+            let w = 0
+            for (let i = 0; i < segments.count; ++i) {
+                const item = segments.itemAt(i)
+                if (item) w = Math.max(w, item.implicitWidth)
+            }
+            return w
+        }
 
         Repeater {
             id: segments
@@ -42,9 +51,8 @@ Item {
                 objectName: "segment" + index
                 text: modelData.label
                 focusPolicy: Qt.TabFocus
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.preferredWidth: 1
+                width: segments.count > 0 ? root.width / segments.count : 0
+                height: root.height
                 implicitWidth: content.implicitWidth + 24
                 leftPadding: 12
                 rightPadding: 12
@@ -82,6 +90,7 @@ Item {
                 background: Item {
                     clip: true
                     Rectangle {
+                        id: shape
                         x: segment.first ? 0 : -height
                         width: parent.width + (segment.first ? 0 : height) + (segment.last ? 0 : height)
                         height: parent.height
@@ -91,7 +100,10 @@ Item {
                         border.color: AppTheme.outline
                     }
                     Rectangle {
-                        anchors.fill: parent
+                        x: shape.x
+                        width: shape.width
+                        height: shape.height
+                        radius: shape.radius
                         color: AppTheme.onSurface
                         opacity: segment.down ? 0.12 : (segment.hovered || segment.visualFocus ? 0.08 : 0)
                     }

@@ -39,6 +39,7 @@ AppPage {
 
     Component { id: separatorDialog; NoteSeparatorDialog {} }
     Component { id: pendingPage; PlaceholderPage {} }
+    Component { id: tariffsPage; TariffsSettingsScreen {} }
 
     WorkspacePicker { id: picker }
 
@@ -153,7 +154,7 @@ AppPage {
                 glyph: "wallet"
                 title: App.strings.feeTariffs
                 subtitle: App.strings.feeTariffsHint
-                onClicked: page.pushOverFrame(pendingPage, { heading: App.strings.feeTariffs })
+                onClicked: page.pushOverFrame(tariffsPage, {})
                 AppIcon { glyph: "chevron_right"; color: AppTheme.onSurfaceVariant }
             }
             SettingsTile {

@@ -1,0 +1,126 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Tolvane
+
+// The operators and their fee grids: open one to edit it, add an operator, or go back to the
+// grids shipped with the application.
+AppPage {
+    id: page
+    objectName: "tariffsScreen"
+    readonly property alias book: tariffBook
+
+    TariffBook {
+        id: tariffBook
+        tariffs: App.tariffs
+        onFailed: message => { Ui.clearSnacks(); Ui.showSnack(message.length > 0 ? message : App.strings.genericError) }
+    }
+
+    Component { id: editorPage; TariffEditorScreen {} }
+
+    function openEditor(data, isNew) {
+        const stack = page.StackView.view
+        if (stack) stack.push(editorPage, { operatorData: data, isNew: isNew })
+    }
+    function addOperator() {
+        Dialogs.showTextPromptDialog(page, App.strings.cancel, App.strings.add, App.strings.feeOperatorName,
+                                     App.strings.feeAddOperator).then(answer => {
+            if (answer === undefined) return
+            const name = answer.trim()
+            if (name.length === 0) return
+            if (tariffBook.exists(name)) {
+                Ui.clearSnacks()
+                Ui.showSnack(App.strings.feeNameTaken)
+                return
+            }
+            page.openEditor(tariffBook.newOperator(name), true)
+        })
+    }
+    function confirmReset() {
+        Dialogs.showConfirmDialog(page, App.strings.cancel, App.strings.feeResetDefaults, App.strings.feeResetDefaults,
+                                  { message: App.strings.feeResetConfirm, destructive: true })
+            .then(ok => { if (ok) tariffBook.resetToDefaults() })
+    }
+
+    header: AppBar {
+        title: App.strings.feeTariffs
+        showBack: true
+        onBackClicked: App.router.handleSystemBack()
+        ToolButton {
+            objectName: "tariffsMenuButton"
+            icon.source: "qrc:/qt/qml/Tolvane/app/icons/more_vert.svg"
+            icon.color: AppTheme.onSurface
+            onClicked: tariffsMenu.open()
+            Menu {
+                id: tariffsMenu
+                y: parent.height
+                MenuItem {
+                    objectName: "resetTariffsItem"
+                    text: App.strings.feeResetDefaults
+                    onTriggered: page.confirmReset()
+                }
+            }
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "operatorList"
+        anchors.fill: parent
+        anchors.topMargin: 8
+        bottomMargin: 88
+        clip: true
+        model: tariffBook.operators
+        delegate: ItemDelegate {
+            id: row
+            required property var modelData
+            objectName: "operatorRow"
+            width: ListView.view.width
+            leftPadding: 16
+            rightPadding: 16
+            onClicked: page.openEditor(tariffBook.operatorData(modelData.name), false)
+            contentItem: RowLayout {
+                spacing: 16
+                AppIcon { glyph: "wallet"; color: AppTheme.onSurfaceVariant }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Label {
+                        objectName: "operatorName"
+                        Layout.fillWidth: true
+                        text: row.modelData.name
+                        elide: Text.ElideRight
+                        font.pixelSize: 16
+                        color: AppTheme.onSurface
+                    }
+                    Label {
+                        objectName: "operatorEstimated"
+                        visible: !row.modelData.official
+                        text: App.strings.feeEstimated
+                        font.pixelSize: 13
+                        color: AppTheme.onSurfaceVariant
+                    }
+                }
+                AppIcon { glyph: "chevron_right"; color: AppTheme.onSurfaceVariant }
+            }
+        }
+    }
+
+    RoundButton {
+        objectName: "addOperatorButton"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        height: 56
+        radius: 16
+        leftPadding: 20
+        rightPadding: 24
+        icon.source: "qrc:/qt/qml/Tolvane/app/icons/add.svg"
+        icon.color: AppTheme.onPrimaryContainer
+        text: App.strings.feeAddOperator
+        Material.background: AppTheme.primaryContainer
+        Material.foreground: AppTheme.onPrimaryContainer
+        onClicked: page.addOperator()
+    }
+}
