@@ -48,6 +48,12 @@ TestCase {
         return item
     }
     function typeText(text) { for (const ch of text) keyClick(ch) }
+    // Two clicks within the double-click interval make the second a double click, which
+    // buttons do not report as a click.
+    function tap(item) {
+        wait(420)
+        mouseClick(item)
+    }
     function ar(text) { return text.replace(/ /g, nbsp) + nbsp + "Ar" }
     function rows(screen) { return allNamed(screen, "ledgerRow", []) }
 
@@ -73,11 +79,11 @@ TestCase {
         const accountBox = inOverlay("accountChoice")
         accountBox.currentIndex = account
         accountBox.activated(account)
-        if (direction !== undefined) mouseClick(findNamed(inOverlay("directionChoice"), "segment" + direction))
-        mouseClick(inOverlay("amountField"))
+        if (direction !== undefined) tap(findNamed(inOverlay("directionChoice"), "segment" + direction))
+        tap(inOverlay("amountField"))
         typeText(amount)
         if (note) {
-            mouseClick(inOverlay("noteField"))
+            tap(inOverlay("noteField"))
             typeText(note)
         }
     }
@@ -102,18 +108,18 @@ TestCase {
         App.editMode.toggle()
 
         // A sale on MVola: credit by default.
-        mouseClick(shown(screen, "newTransactionButton"))
+        tap(shown(screen, "newTransactionButton"))
         compare(waitOpened("dialogTitle").text, "New transaction")
         fillEntry(1, 1, "25000", "Robe rouge")
         compare(inOverlay("amountField").text, "25 000")
-        mouseClick(inOverlay("saveEntryButton"))
+        tap(inOverlay("saveEntryButton"))
         tryCompare(screen.model, "count", 1)
         cleanup()
 
         // An expense in cash: debit, so the balance goes below zero overall.
-        mouseClick(shown(screen, "newTransactionButton"))
+        tap(shown(screen, "newTransactionButton"))
         fillEntry(2, 3, "40000", "")
-        mouseClick(inOverlay("saveEntryButton"))
+        tap(inOverlay("saveEntryButton"))
         tryCompare(screen.model, "count", 2)
         cleanup()
 
@@ -129,33 +135,33 @@ TestCase {
         verify(findNamed(expense, "rowSubtitle").text.endsWith(" · Expense · Cash"))
 
         // Filtering by an account without entries keeps every balance.
-        mouseClick(findNamed(shown(screen, "accountFilter"), "choiceChip3"))
+        tap(findNamed(shown(screen, "accountFilter"), "choiceChip3"))
         compare(screen.model.count, 0)
         verify(shown(screen, "noTransactions"))
         compare(shown(screen, "accountBalance1").text, "MVola: " + ar("25 000"))
-        mouseClick(findNamed(shown(screen, "accountFilter"), "choiceChip2"))
+        tap(findNamed(shown(screen, "accountFilter"), "choiceChip2"))
         tryCompare(screen.model, "count", 1)
-        mouseClick(findNamed(shown(screen, "accountFilter"), "choiceChip0"))
+        tap(findNamed(shown(screen, "accountFilter"), "choiceChip0"))
         tryCompare(screen.model, "count", 2)
 
         // Edit: a bad amount is refused until corrected; the id and the place in the file stay.
         const fileBefore = JSON.parse(testFiles.read(ws + "/.clipboard/accounting.json"))
         const sale = rows(screen).find(r => findNamed(r, "rowTitle").text === "Robe rouge")
-        mouseClick(sale)
+        tap(sale)
         compare(waitOpened("dialogTitle").text, "Edit transaction")
         compare(inOverlay("amountField").text, "25000")
         const amount = inOverlay("amountField")
-        mouseClick(amount)
+        tap(amount)
         amount.selectAll()
         typeText("0")
-        mouseClick(inOverlay("saveEntryButton"))
+        tap(inOverlay("saveEntryButton"))
         compare(amount.errorText, "Invalid amount")
-        mouseClick(amount)
+        tap(amount)
         keyClick(Qt.Key_End)
         keyClick(Qt.Key_Backspace)
         compare(amount.errorText, "")
         typeText("30000")
-        mouseClick(inOverlay("saveEntryButton"))
+        tap(inOverlay("saveEntryButton"))
         tryVerify(() => shown(screen, "accountBalance1").text === "MVola: " + ar("30 000"))
         cleanup()
         const fileAfter = JSON.parse(testFiles.read(ws + "/.clipboard/accounting.json"))
@@ -164,8 +170,8 @@ TestCase {
         compare(Object.keys(fileAfter.entries[0]), ["id", "date", "amount", "account", "type", "direction", "note"])
 
         // Delete from the form, at once.
-        mouseClick(rows(screen).find(r => findNamed(r, "rowTitle").text === "Expense"))
-        mouseClick(waitOpened("deleteEntryButton"))
+        tap(rows(screen).find(r => findNamed(r, "rowTitle").text === "Expense"))
+        tap(waitOpened("deleteEntryButton"))
         tryCompare(screen.model, "count", 1)
         compare(shown(screen, "availableBalance").text, ar("30 000"))
     }
@@ -175,13 +181,13 @@ TestCase {
         tryCompare(App.workspace, "root", ws)
         const screen = openScreen()
         tryVerify(() => rows(screen).length === 1)
-        mouseClick(rows(screen)[0])
+        tap(rows(screen)[0])
         compare(waitOpened("dialogTitle").text, "Sale")
         compare(inOverlay("entryAmount").text, "+" + ar("30 000"))
         compare(inOverlay("entryAccount").text, "MVola")
         compare(inOverlay("entryNote").text, "Robe rouge")
         verify(!inOverlay("saveEntryButton"))
-        mouseClick(inOverlay("editEntryButton"))
+        tap(inOverlay("editEntryButton"))
         compare(waitOpened("dialogTitle").text, "Edit transaction")
         verify(inOverlay("saveEntryButton"))
         // The note field was laid out while hidden; its text must not be scrolled out of view.
@@ -192,11 +198,11 @@ TestCase {
         const typeBox = inOverlay("typeChoice")
         typeBox.currentIndex = 0
         typeBox.activated(0)
-        mouseClick(inOverlay("saveEntryButton"))
+        tap(inOverlay("saveEntryButton"))
         tryVerify(() => shown(screen, "availableBalance").text === "-" + ar("30 000"))
         cleanup()
-        mouseClick(rows(screen)[0])
+        tap(rows(screen)[0])
         compare(waitOpened("dialogTitle").text, "Purchase")
-        mouseClick(inOverlay("closeButton"))
+        tap(inOverlay("closeButton"))
     }
 }

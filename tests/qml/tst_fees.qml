@@ -52,6 +52,12 @@ TestCase {
         return item
     }
     function typeText(text) { for (const ch of text) keyClick(ch) }
+    // Two clicks within the double-click interval make the second a double click, which
+    // buttons do not report as a click.
+    function tap(item) {
+        wait(420)
+        mouseClick(item)
+    }
     function ar(text) { return text.replace(/ /g, nbsp) + nbsp + "Ar" }
     function chip(screen, label) {
         const chips = findNamed(screen, "operatorChips")
@@ -63,7 +69,7 @@ TestCase {
     }
     function setAmount(screen, text) {
         const field = shown(screen, "feeAmountField")
-        mouseClick(field)
+        tap(field)
         field.selectAll()
         keyClick(Qt.Key_Delete)
         typeText(text)
@@ -95,8 +101,8 @@ TestCase {
         compare(screen.calculator.operatorName, "MVola")
 
         // Orange Money transfer of 30 000: split in two, saving 185.
-        mouseClick(chip(screen, "Orange Money"))
-        mouseClick(findNamed(shown(screen, "kindChoice"), "segment1"))
+        tap(chip(screen, "Orange Money"))
+        tap(findNamed(shown(screen, "kindChoice"), "segment1"))
         const target = shown(screen, "targetChoice")
         compare(findNamed(target, "segment0").text, "Orange Money")
         compare(findNamed(target, "segment1").text, "MVola / Airtel Money")
@@ -109,15 +115,15 @@ TestCase {
         compare(shown(screen, "planSavings").text, "You save: " + ar("185"))
 
         // The application channel halves the fee; MVola has no such grid, so it turns off.
-        mouseClick(findNamed(shown(screen, "channelChoice"), "segment1"))
+        tap(findNamed(shown(screen, "channelChoice"), "segment1"))
         verify(screen.calculator.viaApp)
         compare(shown(screen, "planTotal").text, "Fees: " + ar("160") + " · Split")
-        mouseClick(chip(screen, "MVola"))
+        tap(chip(screen, "MVola"))
         verify(!screen.calculator.viaApp)
         verify(!shown(screen, "channelChoice"))
 
         // A direct plan has no parts and no savings.
-        mouseClick(findNamed(shown(screen, "kindChoice"), "segment0"))
+        tap(findNamed(shown(screen, "kindChoice"), "segment0"))
         setAmount(screen, "1000")
         compare(shown(screen, "planTotal").text, "Fees: " + ar("100") + " · Direct")
         verify(!shown(screen, "planOps"))
@@ -128,14 +134,14 @@ TestCase {
         setAmount(screen, "0")
         verify(!shown(screen, "planCard"))
         verify(!shown(screen, "noPlan"))
-        mouseClick(chip(screen, "Orange Money"))
+        tap(chip(screen, "Orange Money"))
         setAmount(screen, "150")
         verify(!shown(screen, "planCard"))
         compare(shown(screen, "noPlan").text, "Amount not covered by these tariffs")
 
         // Only an estimated grid carries the warning.
         verify(!shown(screen, "estimatedWarning"))
-        mouseClick(chip(screen, "Airtel Money"))
+        tap(chip(screen, "Airtel Money"))
         compare(shown(screen, "estimatedWarning").text, "Airtel: grid not published, tariffs estimated (same as Orange).")
     }
 
@@ -146,48 +152,48 @@ TestCase {
         tryCompare(list.book.operators, "length", 3)
 
         // A taken name is refused; a new one opens an empty editor.
-        mouseClick(shown(list, "addOperatorButton"))
-        mouseClick(waitOpened("promptField"))
+        tap(shown(list, "addOperatorButton"))
+        tap(waitOpened("promptField"))
         typeText("MVola")
-        mouseClick(inOverlay("confirmButton"))
+        tap(inOverlay("confirmButton"))
         tryCompare(snacks, "count", 1)
         compare(snacks.signalArguments[0][0], "This name already exists.")
         cleanup()
-        mouseClick(shown(list, "addOperatorButton"))
-        mouseClick(waitOpened("promptField"))
+        tap(shown(list, "addOperatorButton"))
+        tap(waitOpened("promptField"))
         typeText("  Telma ")
-        mouseClick(inOverlay("confirmButton"))
+        tap(inOverlay("confirmButton"))
         const editor = settled(stack, 2)
         compare(shown(editor, "operatorNameField").text, "Telma")
         verify(!shown(editor, "deleteOperatorButton"))
         verify(!shown(editor, "restoreOfficialButton"))
 
         // Both required grids must have a bracket.
-        mouseClick(shown(editor, "saveOperatorButton"))
+        tap(shown(editor, "saveOperatorButton"))
         tryCompare(snacks, "count", 2)
         compare(snacks.signalArguments[1][0], "Withdrawal and same-operator transfer need at least one bracket.")
 
         // The first bracket proposed on an empty grid; a reversed range is refused.
         const withdraw = findNamed(editor, "withdrawGrid")
-        mouseClick(findNamed(withdraw, "addBracketButton"))
+        tap(findNamed(withdraw, "addBracketButton"))
         compare(waitOpened("bracketFrom").text, "100")
         compare(inOverlay("bracketTo").text, "5 099")
         compare(inOverlay("bracketFee").text, "0")
         const from = inOverlay("bracketFrom")
-        mouseClick(from)
+        tap(from)
         from.selectAll()
         typeText("6000")
-        mouseClick(inOverlay("saveBracketButton"))
+        tap(inOverlay("saveBracketButton"))
         compare(inOverlay("bracketInvalid").text, "Check: \"From\" must be ≤ \"To\", fee ≥ 0.")
-        mouseClick(from)
+        tap(from)
         from.selectAll()
         typeText("100")
         verify(!inOverlay("bracketInvalid"))
         const fee = inOverlay("bracketFee")
-        mouseClick(fee)
+        tap(fee)
         fee.selectAll()
         typeText("90")
-        mouseClick(inOverlay("saveBracketButton"))
+        tap(inOverlay("saveBracketButton"))
         cleanup()
         compare(editor.withdrawGrid, [{ min: 100, max: 5099, fee: 90 }])
         compare(findNamed(withdraw, "bracketRange").text, ar("100") + " : " + ar("5 099"))
@@ -195,7 +201,7 @@ TestCase {
         // Same-operator grid, given through its editor's result; overlapping brackets only warn.
         editor.transferGrid = [{ min: 100, max: 5000, fee: 50 }, { min: 4000, max: 9000, fee: 80 }]
         verify(findNamed(editor, "transferGrid").overlapping)
-        mouseClick(shown(editor, "saveOperatorButton"))
+        tap(shown(editor, "saveOperatorButton"))
         settled(stack, 1)
         tryCompare(list.book.operators, "length", 4)
         compare(list.book.operators[3].name, "Telma")
@@ -208,27 +214,27 @@ TestCase {
 
         // Renaming to another operator's exact name is refused; to its own name in another case, accepted.
         const rows = allNamed(list, "operatorRow", [])
-        mouseClick(rows.find(r => findNamed(r, "operatorName").text === "Telma"))
+        tap(rows.find(r => findNamed(r, "operatorName").text === "Telma"))
         const again = settled(stack, 2)
         const name = shown(again, "operatorNameField")
-        mouseClick(name)
+        tap(name)
         name.selectAll()
         typeText("Orange Money")
-        mouseClick(shown(again, "saveOperatorButton"))
+        tap(shown(again, "saveOperatorButton"))
         tryCompare(snacks, "count", 3)
         compare(snacks.signalArguments[2][0], "This name already exists.")
-        mouseClick(name)
+        tap(name)
         name.selectAll()
         typeText("TELMA")
-        mouseClick(shown(again, "saveOperatorButton"))
+        tap(shown(again, "saveOperatorButton"))
         settled(stack, 1)
         tryVerify(() => list.book.operators[3].name === "TELMA")
 
         // Restoring the defaults deletes the file and the added operator.
-        mouseClick(shown(list, "tariffsMenuButton"))
-        mouseClick(waitOpened("resetTariffsItem"))
+        tap(shown(list, "tariffsMenuButton"))
+        tap(waitOpened("resetTariffsItem"))
         compare(waitOpened("dialogTitle").text, "Restore default tariffs")
-        mouseClick(inOverlay("confirmButton"))
+        tap(inOverlay("confirmButton"))
         tryCompare(list.book.operators, "length", 3)
         verify(!testFiles.exists(book.filePath))
     }
@@ -238,34 +244,34 @@ TestCase {
         stack.push(tariffsComponent)
         const list = settled(stack, 1)
         const rows = allNamed(list, "operatorRow", [])
-        mouseClick(rows.find(r => findNamed(r, "operatorName").text === "Orange Money"))
+        tap(rows.find(r => findNamed(r, "operatorName").text === "Orange Money"))
         const editor = settled(stack, 2)
         // Edit the first withdrawal bracket's fee, then save.
-        mouseClick(allNamed(findNamed(editor, "withdrawGrid"), "bracketRow", [])[0])
+        tap(allNamed(findNamed(editor, "withdrawGrid"), "bracketRow", [])[0])
         const fee = waitOpened("bracketFee")
         compare(fee.text, "100")
-        mouseClick(fee)
+        tap(fee)
         fee.selectAll()
         typeText("120")
-        mouseClick(inOverlay("saveBracketButton"))
+        tap(inOverlay("saveBracketButton"))
         cleanup()
-        mouseClick(shown(editor, "saveOperatorButton"))
+        tap(shown(editor, "saveOperatorButton"))
         settled(stack, 1)
         tryCompare(book.operatorData("Orange Money").withdraw[0], "fee", 120)
 
         // Back to the official grid.
-        mouseClick(allNamed(list, "operatorRow", []).find(r => findNamed(r, "operatorName").text === "Orange Money"))
-        mouseClick(shown(settled(stack, 2), "restoreOfficialButton"))
+        tap(allNamed(list, "operatorRow", []).find(r => findNamed(r, "operatorName").text === "Orange Money"))
+        tap(shown(settled(stack, 2), "restoreOfficialButton"))
         compare(waitOpened("dialogMessage").text, "Your changes to this operator will be replaced by the grid shipped with the app.")
-        mouseClick(inOverlay("confirmButton"))
+        tap(inOverlay("confirmButton"))
         settled(stack, 1)
         tryCompare(book.operatorData("Orange Money").withdraw[0], "fee", 100)
 
         // Deleting asks first.
-        mouseClick(allNamed(list, "operatorRow", []).find(r => findNamed(r, "operatorName").text === "Airtel Money"))
-        mouseClick(shown(settled(stack, 2), "deleteOperatorButton"))
+        tap(allNamed(list, "operatorRow", []).find(r => findNamed(r, "operatorName").text === "Airtel Money"))
+        tap(shown(settled(stack, 2), "deleteOperatorButton"))
         compare(waitOpened("dialogTitle").text, "Delete this operator?")
-        mouseClick(inOverlay("confirmButton"))
+        tap(inOverlay("confirmButton"))
         settled(stack, 1)
         tryCompare(list.book.operators, "length", 2)
     }
