@@ -1,6 +1,8 @@
 #include "core/services/atomic_file.h"
 
 #include "core/errors.h"
+#include "core/platform/file_platform.h"
+#include "core/services/native_path.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +13,6 @@
 #include <windows.h>
 #else
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 #endif
@@ -33,19 +34,9 @@ void syncToDisk(QFile &file)
 
 void replaceFile(const QString &from, const QString &to)
 {
-#ifdef _WIN32
-    // Kept in variables: utf16() of a temporary would dangle.
-    const QString src = QDir::toNativeSeparators(from);
-    const QString dst = QDir::toNativeSeparators(to);
-    if (!MoveFileExW(reinterpret_cast<const wchar_t *>(src.utf16()), reinterpret_cast<const wchar_t *>(dst.utf16()),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throw AppError(QStringLiteral("Cannot replace %1 (error %2)").arg(to).arg(GetLastError()));
-#else
-    // rename(2) replaces the target atomically; QFile::rename refuses an existing target.
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        throw AppError(QStringLiteral("Cannot replace %1: %2")
-                           .arg(to, QString::fromLocal8Bit(std::strerror(errno))));
-#endif
+    // QFile::rename refuses an existing target; this replaces it in one step.
+    if (const int code = tolvane::platform::replaceFile(toNativePath(from), toNativePath(to)))
+        throw AppError(QStringLiteral("Cannot replace %1: %2").arg(to, qt_error_string(code)));
 }
 
 } // namespace

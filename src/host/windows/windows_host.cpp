@@ -2,55 +2,22 @@
 
 #include "host/host_logic.h"
 #include "host/platform.h"
+#include "host/windows/win32_host_api.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QWindow>
 
-#include <windows.h>
-#include <dwmapi.h>
-#include <objbase.h>
-#include <shellapi.h>
-
-#include <cstdio>
-#include <io.h>
-
+// The Win32 calls themselves live in win32_host_api.cpp, which builds without Qt.
 namespace {
 
-constexpr DWORD kUseImmersiveDarkMode = 20;
-HWND g_window = nullptr;
+void *g_window = nullptr;
 
-void applyTitleBarTheme(HWND hwnd)
+void applyTitleBarTheme(void *window)
 {
-    DWORD value = 0;
-    DWORD size = sizeof(value);
-    const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER,
-        L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-        L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value, &size);
-    if (const auto attribute = host::immersiveDarkModeAttribute(status == ERROR_SUCCESS, value)) {
-        const BOOL enabled = *attribute;
-        DwmSetWindowAttribute(hwnd, kUseImmersiveDarkMode, &enabled, sizeof(enabled));
-    }
-}
-
-void enableNonClientDpiScaling(HWND hwnd)
-{
-    // Absent before Windows 10 1607: skipped silently.
-    if (HMODULE user32 = GetModuleHandleW(L"User32.dll")) {
-        using Fn = BOOL(WINAPI *)(HWND);
-        if (auto fn = reinterpret_cast<Fn>(GetProcAddress(user32, "EnableNonClientDpiScaling")))
-            fn(hwnd);
-    }
-}
-
-void reopenStandardStreams()
-{
-    FILE *unused = nullptr;
-    if (freopen_s(&unused, "CONOUT$", "w", stdout) != 0)
-        _dup2(_fileno(stdout), 1);
-    if (freopen_s(&unused, "CONOUT$", "w", stderr) != 0)
-        _dup2(_fileno(stdout), 2);
-    std::ios::sync_with_stdio();
+    const auto light = host::win32::appsUseLightTheme();
+    if (const auto attribute = host::immersiveDarkModeAttribute(light.has_value(), light.value_or(0)))
+        host::win32::setImmersiveDarkMode(window, *attribute != 0);
 }
 
 // Follows Windows' light/dark switch for the title bar while running.
@@ -60,12 +27,17 @@ public:
     {
         if (type != "windows_generic_MSG")
             return false;
-        const MSG *msg = static_cast<const MSG *>(message);
-        if (msg->message == WM_NCCREATE)
-            enableNonClientDpiScaling(msg->hwnd);
-        if (g_window && msg->hwnd == g_window
-            && (msg->message == WM_DWMCOLORIZATIONCOLORCHANGED || msg->message == WM_SETTINGCHANGE))
+        const host::win32::MessageInfo info = host::win32::messageInfo(message);
+        switch (host::win32::actionForMessage(info.message, g_window && info.window == g_window)) {
+        case host::win32::MessageAction::enableDpiScaling:
+            host::win32::enableNonClientDpiScaling(info.window);
+            break;
+        case host::win32::MessageAction::refreshTitleBar:
             applyTitleBarTheme(g_window);
+            break;
+        case host::win32::MessageAction::none:
+            break;
+        }
         return false;
     }
 };
@@ -78,29 +50,19 @@ namespace host::platform {
 
 void earlyInit()
 {
-    if (!AttachConsole(ATTACH_PARENT_PROCESS) && IsDebuggerPresent()) {
-        if (AllocConsole())
-            reopenStandardStreams();
-    }
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    host::win32::attachConsole();
+    host::win32::initCom();
 }
 
 std::vector<std::string> arguments(int, char **)
 {
     // The wide command line, not argv, keeps characters outside the ANSI code page.
-    int count = 0;
-    LPWSTR *wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    std::vector<std::u16string> args;
-    for (int i = 0; wide && i < count; ++i)
-        args.emplace_back(reinterpret_cast<const char16_t *>(wide[i]));
-    if (wide)
-        LocalFree(wide);
-    return moduleArguments(args);
+    return moduleArguments(host::win32::commandLineArguments());
 }
 
 void windowCreated(QWindow *window)
 {
-    g_window = reinterpret_cast<HWND>(window->winId());
+    g_window = reinterpret_cast<void *>(window->winId());
     applyTitleBarTheme(g_window);
     QCoreApplication::instance()->installNativeEventFilter(&g_themeWatcher);
 }
@@ -108,7 +70,7 @@ void windowCreated(QWindow *window)
 void shutdown()
 {
     g_window = nullptr;
-    CoUninitialize();
+    host::win32::uninitCom();
 }
 
 } // namespace host::platform

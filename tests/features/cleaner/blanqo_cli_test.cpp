@@ -22,14 +22,14 @@ struct CliRun {
 CliRun runCli(const std::string &args)
 {
     CliRun r;
-    r.out = capture(std::string(BLANQO_CLI) + " " + args + " 2>&1", &r.status);
+    r.out = capture(quote(fs::path(BLANQO_CLI).make_preferred()) + " " + args + " 2>&1", &r.status);
     return r;
 }
 
 std::vector<std::string> namesIn(const fs::path &dir)
 {
     std::vector<std::string> out;
-    for (const auto &e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    for (const auto &e : fs::directory_iterator(dir)) out.push_back(pathToUtf8(e.path().filename()));
     return out;
 }
 
@@ -113,4 +113,18 @@ TEST_F(BlanqoCli, InspectReportsFindings)
     EXPECT_EQ(text.status, 1);
     EXPECT_THAT(text.out, HasSubstr("error: Truncated JPEG"));
     EXPECT_EQ(runCli("inspect " + quote(in_ / "notes.txt")).status, 1);
+}
+
+// The command line reaches the program wide on Windows: names outside the ANSI code page stay.
+TEST_F(BlanqoCli, CleansFilesNamedOutsideAscii)
+{
+    const fs::path input = in_ / fs::path(u8"photo été 日本.jpg");
+    const fs::path out = dir_.path() / fs::path(u8"sortie 日本");
+    fs::copy_file(in_ / "tagged.jpg", input);
+    const CliRun r = runCli("clean " + quote(input) + " --out " + quote(out) + " --json");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_THAT(namesIn(out), UnorderedElementsAre("photo été 日本_clean.jpg"));
+    EXPECT_THAT(r.out, HasSubstr("photo été 日本.jpg\",\"status\":\"verifiedClean\""));
+    EXPECT_THAT(r.out, HasSubstr("photo été 日本_clean.jpg\""));
+    EXPECT_EQ(runCli("inspect " + quote(input)).status, 0);
 }

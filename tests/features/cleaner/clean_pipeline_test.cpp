@@ -245,6 +245,29 @@ TEST(CleanedCopyName, ExtensionFollowsTheFormat)
     EXPECT_EQ(cleanedCopyName("clip.MOV", MediaFormat::isoVideo, 1), "clip_clean_1.MOV");
     EXPECT_EQ(cleanedCopyName("scan", MediaFormat::tiff, 1), "scan_clean_1");
     EXPECT_EQ(cleanedCopyName("doc.PDF", MediaFormat::pdf, 1), "doc_clean_1.pdf");
+    EXPECT_EQ(cleanedCopyName(fs::path(u8"/x/photo été 日本.JPEG"), MediaFormat::jpeg, 1), "photo été 日本_clean_1.jpg");
+    EXPECT_EQ(cleanedCopyName(fs::path(u8"clip été.mov"), MediaFormat::isoVideo, 1), "clip été_clean_1.mov");
+}
+
+// Windows' ANSI code page holds neither the accents of every language nor these ideographs.
+TEST_F(CleanPipelineTest, NamesOutsideAsciiKeepTheirCharacters)
+{
+    const fs::path input = dir_.path() / fs::path(u8"photo été 日本.jpg");
+    const fs::path folder = dir_.path() / fs::path(u8"sortie été");
+    fs::create_directories(folder);
+    writeFileBytes(input, concat({kSoi, kEoi}));
+    const CleanReport r = CleanPipeline(table_).run(input, folder);
+    ASSERT_EQ(r.status, CleanStatus::verifiedClean) << r.error.value_or("");
+    ASSERT_TRUE(r.outputPath);
+    const fs::path output = utf8Path(*r.outputPath);
+    EXPECT_EQ(output.parent_path(), folder);
+    EXPECT_TRUE(std::regex_match(*r.outputPath, std::regex(".*photo été 日本_clean_\\d{16}\\.jpg")));
+    EXPECT_EQ(slurp(output), fake_.copy);
+    EXPECT_THAT(filesIn(folder), ElementsAre(output));
+
+    const CleanReport missing = CleanPipeline(table_).run(dir_.path() / fs::path(u8"absent 日本.jpg"), folder);
+    EXPECT_EQ(missing.status, CleanStatus::failed);
+    EXPECT_THAT(missing.error.value_or(""), ::testing::HasSubstr("absent 日本.jpg"));
 }
 
 TEST(StaleCopies, PurgesOnlyOldCleanedCopies)
@@ -255,18 +278,19 @@ TEST(StaleCopies, PurgesOnlyOldCleanedCopies)
         return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>((now - ago).time_since_epoch()).count());
     };
     const std::vector<std::string> old = {"a_clean_" + stamp(std::chrono::hours(25)) + ".jpg",
-                                          "b_c_clean_" + stamp(std::chrono::hours(48)) + ".MOV"};
+                                          "b_c_clean_" + stamp(std::chrono::hours(48)) + ".MOV",
+                                          "été 日本_clean_" + stamp(std::chrono::hours(26)) + ".jpg"};
     const std::vector<std::string> kept = {"c_clean_" + stamp(std::chrono::hours(23)) + ".jpg",
                                            "d_clean_123456789012345.jpg",
                                            "e_clean_" + stamp(std::chrono::hours(30)),
                                            "f_clean_" + stamp(std::chrono::hours(30)) + ".toolongext",
                                            "photo.jpg"};
-    for (const auto &n : old) writeFileBytes(dir / n, Bytes{1});
+    for (const auto &n : old) writeFileBytes(dir.path() / utf8Path(n), Bytes{1});
     for (const auto &n : kept) writeFileBytes(dir / n, Bytes{1});
     fs::create_directory(dir / ("g_clean_" + stamp(std::chrono::hours(30)) + ".jpg"));
 
-    EXPECT_EQ(purgeStaleCleanCopies(dir.path(), now), 2);
-    for (const auto &n : old) EXPECT_FALSE(fs::exists(dir / n)) << n;
+    EXPECT_EQ(purgeStaleCleanCopies(dir.path(), now), 3);
+    for (const auto &n : old) EXPECT_FALSE(fs::exists(dir.path() / utf8Path(n))) << n;
     for (const auto &n : kept) EXPECT_TRUE(fs::exists(dir / n)) << n;
     EXPECT_EQ(purgeStaleCleanCopies(dir / "missing", now), 0);
 }

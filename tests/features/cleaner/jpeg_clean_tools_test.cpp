@@ -60,6 +60,8 @@ class JpegCleaningWithTools : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // Without the tools every test reports them missing; nothing to prepare.
+        if (!haveTool("convert") || !haveTool("cjpeg")) return;
         dir_ = std::make_unique<TempDir>();
         const fs::path thumb = makeJpeg(dir_->path(), "thumb", 16, 12);
         tagArgs_ = kFullMetadata + quote("-ThumbnailImage<=" + thumb.string()) + " ";

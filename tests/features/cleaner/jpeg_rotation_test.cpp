@@ -58,6 +58,8 @@ class JpegRotation : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // Without the tools every test reports them missing; nothing to prepare.
+        if (!haveTool("convert") || !haveTool("cjpeg")) return;
         dir_ = std::make_unique<TempDir>();
         for (const Sample &s : kSamples) makeJpeg(dir_->path(), s.name, s.width, s.height, s.cjpegOptions);
     }

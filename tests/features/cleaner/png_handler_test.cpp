@@ -4,6 +4,7 @@
 #include "features/cleaner/data/formats/exif_inspector.h"
 #include "features/cleaner/data/formats/png_handler.h"
 #include "png_builder.h"
+#include "test_support.h"
 #include "tiff_builder.h"
 
 using namespace blanqo;
@@ -157,4 +158,42 @@ TEST(PngHandler, DamagedFilesFailWithTheirMessage)
     }
     EXPECT_THAT(cleanWith(kPng, good).result.findings, IsEmpty());
     EXPECT_EQ(cleanWith(kPng, good).out, good);
+}
+
+// Cleaning a file copies the kept chunks file to file; the result must equal the in-memory one.
+TEST(PngHandler, FileCleaningWritesWhatMemoryCleaningDoes)
+{
+    const Bytes turned = pngChunk("eXIf", exifTiff(6, "Canon"));
+    const Bytes meta = pngFile({pngChunk("gAMA", {0, 0, 0xB1, 0x8F}), pngChunk("tEXt", text("k\0v"sv)), turned,
+                                pngChunk("iCCP", text("sRGB\0\0x"sv)), pngChunk("tIME", {0x07, 0xE7, 1, 2, 3, 4, 5}),
+                                pngChunk("iTXt", text("Title\0\0\0fr\0Titre\0Plage"sv))});
+    const Bytes good = pngFile({});
+    const struct {
+        const char *name;
+        Bytes file;
+    } cases[] = {
+        {"clean", good},
+        {"metadata between kept runs, then data after IEND", concatBytes({meta, text("tail")})},
+        {"cut in IDAT", Bytes(good.begin(), good.end() - 20)},
+        {"no IEND", Bytes(good.begin(), good.end() - 12)},
+        {"not a PNG", text("GIF89a and more")},
+        {"unknown critical chunk", pngFile({pngChunk("XYZW", {1})})},
+    };
+    TempDir dir;
+    for (const auto &c : cases) {
+        for (const CleanOptions options : {CleanOptions::cleaning(), CleanOptions::inspection(), CleanOptions{}}) {
+            SCOPED_TRACE(c.name);
+            writeFileBytes(dir / "in.png", c.file);
+            const std::string error = errorOf(kPng, c.file);
+            try {
+                const HandlerResult r = kPng.sanitize(dir / "in.png", dir / "out.png", options);
+                const Cleaned expected = cleanWith(kPng, c.file, options);
+                EXPECT_EQ(r.findings, expected.result.findings);
+                EXPECT_EQ(readFileBytes(dir / "out.png"), expected.out);
+                EXPECT_EQ(error, "no error");
+            } catch (const FormatError &e) {
+                EXPECT_EQ(e.what(), error);
+            }
+        }
+    }
 }

@@ -4,8 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <filesystem>
 #include <ostream>
 #include <sstream>
@@ -14,6 +12,16 @@
 #include "features/cleaner/data/binary.h"
 #include "features/cleaner/data/file_io.h"
 #include "features/cleaner/domain/clean_report.h"
+
+#ifdef _WIN32
+#include <process.h>
+// std::system returns the program's exit code itself here.
+#define WIFEXITED(status) true
+#define WEXITSTATUS(status) (status)
+#else
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace blanqo {
 
@@ -27,6 +35,15 @@ namespace test {
 
 namespace fs = std::filesystem;
 
+inline long processId()
+{
+#ifdef _WIN32
+    return long(::_getpid());
+#else
+    return long(::getpid());
+#endif
+}
+
 // A fresh folder under the system temporary folder, removed with everything in it.
 class TempDir {
 public:
@@ -35,7 +52,7 @@ public:
         static int counter = 0;
         const auto stamp = std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-"
                            + std::to_string(reinterpret_cast<uintptr_t>(this)) + "-" + std::to_string(++counter);
-        path_ = fs::temp_directory_path() / ("blanqo-test-" + std::to_string(::getpid()) + "-" + stamp);
+        path_ = fs::temp_directory_path() / ("blanqo-test-" + std::to_string(processId()) + "-" + stamp);
         fs::create_directories(path_);
     }
     ~TempDir()
@@ -53,8 +70,13 @@ private:
     fs::path path_;
 };
 
+// The external tools are Linux programs driven through a POSIX shell: none counts on Windows.
 inline bool haveTool(const std::string &name)
 {
+#ifdef _WIN32
+    (void)name;
+    return false;
+#endif
     const char *path = std::getenv("PATH");
     if (!path) return false;
     std::stringstream dirs(path);
@@ -68,6 +90,9 @@ inline bool haveTool(const std::string &name)
 
 inline std::string quote(const fs::path &p)
 {
+#ifdef _WIN32
+    return "\"" + pathToUtf8(p) + "\"";
+#endif
     std::string out = "'";
     for (char c : p.string()) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
@@ -80,13 +105,25 @@ inline int shell(const std::string &command) { return std::system(command.c_str(
 inline std::string capture(const std::string &command, int *status = nullptr)
 {
     std::string out;
+#ifdef _WIN32
+    // cmd.exe /c drops the first and the last quote of the line: a spare pair keeps the quoted
+    // program path and arguments intact. Wide, so that names outside the ANSI code page survive.
+    const std::string line = "\"" + command + "\"";
+    FILE *pipe = ::_wpopen(utf8Path(line).c_str(), L"rt");
+#else
     FILE *pipe = ::popen(command.c_str(), "r");
+#endif
     if (!pipe) return out;
     char buf[4096];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+#ifdef _WIN32
+    const int rc = ::_pclose(pipe);
+    if (status) *status = rc;
+#else
     const int rc = ::pclose(pipe);
     if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+#endif
     return out;
 }
 
@@ -94,10 +131,14 @@ inline Bytes slurp(const fs::path &p) { return readFileBytes(p); }
 
 inline Bytes bytesFrom(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
+#ifdef _WIN32
+#define BLANQO_REQUIRE_TOOLS(...) GTEST_SKIP() << "the reference tools run on Linux only"
+#else
 #define BLANQO_REQUIRE_TOOLS(...)                                                                  \
     for (const char *tool_ : {__VA_ARGS__}) {                                                      \
         if (!::blanqo::test::haveTool(tool_)) GTEST_FAIL() << tool_ << " is not on PATH (scripts/bootstrap installs it)"; \
     }
+#endif
 
 // A photo-like test image made by ImageMagick and encoded by cjpeg with the given options.
 inline fs::path makeJpeg(const fs::path &dir, const std::string &name, int width, int height,

@@ -15,6 +15,10 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#endif
 
 #include "features/cleaner/data/clean_pipeline.h"
 #include "features/cleaner/data/file_io.h"
@@ -41,10 +45,10 @@ int usage(const std::string &problem)
 // the fallback for file systems without links.
 fs::path moveToCleanName(const fs::path &folder, const fs::path &input, const fs::path &copy)
 {
-    const std::string base = input.stem().string() + "_clean";
-    const std::string ext = copy.extension().string();
+    const std::string base = pathToUtf8(input.stem()) + "_clean";
+    const std::string ext = pathToUtf8(copy.extension());
     for (int n = 0; n < 2000; ++n) {
-        const fs::path candidate = folder / (n == 0 ? base + ext : base + " (" + std::to_string(n) + ")" + ext);
+        const fs::path candidate = folder / utf8Path(n == 0 ? base + ext : base + " (" + std::to_string(n) + ")" + ext);
         std::error_code ec;
         fs::create_hard_link(copy, candidate, ec);
         if (!ec) {
@@ -68,7 +72,7 @@ fs::path moveToCleanName(const fs::path &folder, const fs::path &input, const fs
 void settle(CleanReport &report, const fs::path &input, const fs::path &folder)
 {
     if (!report.outputPath) return;
-    const fs::path copy = *report.outputPath;
+    const fs::path copy = utf8Path(*report.outputPath);
     std::error_code ec;
     if (report.status != CleanStatus::verifiedClean && report.status != CleanStatus::cleanedWithCaveats) {
         fs::remove(copy, ec);
@@ -76,7 +80,7 @@ void settle(CleanReport &report, const fs::path &input, const fs::path &folder)
         return;
     }
     try {
-        report.outputPath = moveToCleanName(folder, input, copy).string();
+        report.outputPath = pathToUtf8(moveToCleanName(folder, input, copy));
     } catch (const std::exception &e) {
         fs::remove(copy, ec);
         report.outputPath.reset();
@@ -109,7 +113,7 @@ std::string optionalJson(const std::optional<std::string> &text) { return text ?
 
 std::string cleanJson(const fs::path &input, const CleanReport &r)
 {
-    std::string out = "{\"file\":" + jsonString(input.string());
+    std::string out = "{\"file\":" + jsonString(pathToUtf8(input));
     appendField(out, "status", jsonString(cleanStatusName(r.status)));
     appendField(out, "format", jsonString(mediaFormatName(r.format)));
     appendField(out, "output", optionalJson(r.outputPath));
@@ -142,7 +146,7 @@ void printFindings(const char *title, const std::vector<MetadataFinding> &findin
 
 void printClean(const fs::path &input, const CleanReport &r)
 {
-    std::cout << input.string() << ": " << cleanStatusName(r.status) << " (" << mediaFormatName(r.format) << ")\n";
+    std::cout << pathToUtf8(input) << ": " << cleanStatusName(r.status) << " (" << mediaFormatName(r.format) << ")\n";
     if (r.outputPath) std::cout << "  output: " << *r.outputPath << "\n";
     printFindings("removed", r.removed());
     printFindings("remaining", r.remaining());
@@ -158,7 +162,7 @@ int runClean(const std::vector<std::string> &files, const std::string &outDir, b
 {
     if (!outDir.empty()) {
         std::error_code ec;
-        fs::create_directories(outDir, ec);
+        fs::create_directories(utf8Path(outDir), ec);
         if (ec) {
             std::cerr << "blanqo: cannot create " << outDir << ": " << ec.message() << "\n";
             return 1;
@@ -168,8 +172,8 @@ int runClean(const std::vector<std::string> &files, const std::string &outDir, b
     bool allClean = true;
     if (json) std::cout << "[";
     for (size_t i = 0; i < files.size(); ++i) {
-        const fs::path input = files[i];
-        fs::path folder = outDir.empty() ? input.parent_path() : fs::path(outDir);
+        const fs::path input = utf8Path(files[i]);
+        fs::path folder = outDir.empty() ? input.parent_path() : utf8Path(outDir);
         if (folder.empty()) folder = ".";
         CleanReport report = pipeline.run(input, folder);
         settle(report, input, folder);
@@ -187,7 +191,7 @@ int runClean(const std::vector<std::string> &files, const std::string &outDir, b
 
 int runInspect(const std::string &file, bool json)
 {
-    const InspectionResult result = CleanPipeline().inspect(file);
+    const InspectionResult result = CleanPipeline().inspect(utf8Path(file));
     if (json) {
         std::string out = "{\"file\":" + jsonString(file);
         appendField(out, "format", jsonString(mediaFormatName(result.format)));
@@ -203,10 +207,39 @@ int runInspect(const std::string &file, bool json)
     return !result.error && result.format != MediaFormat::unknown ? 0 : 1;
 }
 
+// The arguments as UTF-8. Windows hands main() the ANSI code page, which loses most names, so
+// the wide command line is read there instead.
+std::vector<std::string> utf8Arguments(int argc, char **argv)
+{
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+    std::vector<std::string> out;
+    int count = 0;
+    LPWSTR *wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 0; wide && i < count; ++i) {
+        // An unpaired surrogate becomes U+FFFD instead of failing the whole command line.
+        const int n = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string arg(size_t(n > 0 ? n : 1), '\0');
+        if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), n, nullptr, nullptr);
+        arg.pop_back();
+        out.push_back(std::move(arg));
+    }
+    if (wide) LocalFree(wide);
+    return out;
+#else
+    return std::vector<std::string>(argv, argv + argc);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
+#ifdef _WIN32
+    // Names and values are printed as UTF-8.
+    SetConsoleOutputCP(CP_UTF8);
+#endif
     std::ios::sync_with_stdio(false);
 #ifdef __GLIBC__
     // A batch reads and writes files of similar sizes one after another: keeping freed buffers in
@@ -214,19 +247,20 @@ int main(int argc, char **argv)
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
 #endif
-    if (argc < 2) return usage("missing command");
-    const std::string command = argv[1];
+    const std::vector<std::string> args = utf8Arguments(argc, argv);
+    if (args.size() < 2) return usage("missing command");
+    const std::string command = args[1];
     std::vector<std::string> files;
     std::string outDir;
     bool json = false;
     bool outGiven = false;
-    for (int i = 2; i < argc; ++i) {
-        const std::string arg = argv[i];
+    for (size_t i = 2; i < args.size(); ++i) {
+        const std::string &arg = args[i];
         if (arg == "--json") {
             json = true;
         } else if (arg == "--out") {
-            if (i + 1 >= argc) return usage("--out needs a folder");
-            outDir = argv[++i];
+            if (i + 1 >= args.size()) return usage("--out needs a folder");
+            outDir = args[++i];
             outGiven = true;
             if (outDir.empty()) return usage("--out needs a folder");
         } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {

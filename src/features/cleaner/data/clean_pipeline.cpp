@@ -142,7 +142,7 @@ CleanReport CleanPipeline::run(const fs::path &path, const fs::path &folder) con
                         : result.caveats.empty() ? CleanStatus::verifiedClean
                                                  : CleanStatus::cleanedWithCaveats;
         report.format = format;
-        report.outputPath = output.string();
+        report.outputPath = pathToUtf8(output);
         report.findings = std::move(result.findings);
         report.residual = std::move(residual);
         report.caveats = std::move(result.caveats);
@@ -195,24 +195,24 @@ std::string cleanedCopyExtension(const fs::path &input, MediaFormat format)
     case MediaFormat::webp: return ".webp";
     case MediaFormat::gif: return ".gif";
     case MediaFormat::pdf: return ".pdf";
-    default: return input.extension().string();
+    default: return pathToUtf8(input.extension());
     }
 }
 
 std::string cleanedCopyName(const fs::path &input, MediaFormat format, int64_t micros)
 {
-    return input.stem().string() + "_clean_" + std::to_string(micros) + cleanedCopyExtension(input, format);
+    return pathToUtf8(input.stem()) + "_clean_" + std::to_string(micros) + cleanedCopyExtension(input, format);
 }
 
 fs::path reserveCleanedCopy(const fs::path &folder, const fs::path &input, MediaFormat format, int64_t micros)
 {
     constexpr int kAttempts = 1000;
     for (int i = 0; i < kAttempts; ++i) {
-        fs::path candidate = folder / cleanedCopyName(input, format, micros + i);
+        fs::path candidate = folder / utf8Path(cleanedCopyName(input, format, micros + i));
         if (createFileExclusive(candidate)) return candidate;
     }
     throw std::system_error(std::make_error_code(std::errc::file_exists),
-                            "Cannot create a cleaned copy in " + folder.string());
+                            "Cannot create a cleaned copy in " + pathToUtf8(folder));
 }
 
 int64_t nowMicros()

@@ -1,5 +1,7 @@
 #include "features/cleaner/data/file_io.h"
 
+#include "features/cleaner/data/format_error.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <algorithm>
@@ -8,7 +10,13 @@
 #include <string>
 #include <system_error>
 
-#ifndef _WIN32
+#include "core/platform/file_platform.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -37,7 +45,7 @@ std::FILE *openRaw(const std::filesystem::path &path, const char *mode)
 
 [[noreturn]] void fail(int err, const std::string &what, const std::filesystem::path &path)
 {
-    throw std::system_error(err ? err : EIO, std::generic_category(), what + " " + path.string());
+    throw std::system_error(err ? err : EIO, std::generic_category(), what + " " + pathToUtf8(path));
 }
 
 FilePtr open(const std::filesystem::path &path, const char *mode)
@@ -98,6 +106,43 @@ Fd openFd(const std::filesystem::path &path, int flags)
     return Fd(fd);
 }
 
+// Truncating an already empty file (a reserved copy) would make ext4 flush it on close as if it
+// replaced an older file; only a file with content is truncated.
+int openOutputRaw(const std::filesystem::path &path)
+{
+    Fd fd = openFd(path, O_WRONLY | O_CREAT);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) fail(errno, "Cannot write", path);
+    if (st.st_size != 0 && ::ftruncate(fd.get(), 0) != 0) fail(errno, "Cannot write", path);
+    return fd.release();
+}
+
+int64_t readFdAt(int fd, uint64_t offset, uint8_t *dst, size_t size)
+{
+    ssize_t n;
+    do {
+        n = ::pread(fd, dst, size, off_t(offset));
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+int64_t writeFd(int fd, const uint8_t *src, size_t size)
+{
+    ssize_t n;
+    do {
+        n = ::write(fd, src, size);
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+int openReadFd(const std::filesystem::path &path) { return openFd(path, O_RDONLY).release(); }
+int closeFd(int fd) { return ::close(fd); }
+uint64_t fdLength(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? uint64_t(st.st_size) : 0;
+}
+
 }  // namespace
 
 Bytes readFileBytes(const std::filesystem::path &path)
@@ -124,12 +169,7 @@ Bytes readFileBytes(const std::filesystem::path &path)
 
 void writeFilePieces(const std::filesystem::path &path, std::span<const ByteView> pieces)
 {
-    // Truncating an already empty file (a reserved copy) would make ext4 flush it on close as if
-    // it replaced an older file; only a file with content is truncated.
-    Fd fd = openFd(path, O_WRONLY | O_CREAT);
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) fail(errno, "Cannot write", path);
-    if (st.st_size != 0 && ::ftruncate(fd.get(), 0) != 0) fail(errno, "Cannot write", path);
+    Fd fd(openOutputRaw(path));
     std::vector<iovec> iov;
     iov.reserve(pieces.size());
     for (const ByteView piece : pieces) {
@@ -156,6 +196,43 @@ void writeFilePieces(const std::filesystem::path &path, std::span<const ByteView
 }
 
 #else
+
+namespace {
+
+int openReadFd(const std::filesystem::path &path)
+{
+    const int fd = ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (fd < 0) fail(errno, "Cannot open", path);
+    return fd;
+}
+
+int openOutputRaw(const std::filesystem::path &path)
+{
+    const int fd = ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                            _S_IREAD | _S_IWRITE);
+    if (fd < 0) fail(errno, "Cannot open", path);
+    return fd;
+}
+
+int64_t readFdAt(int fd, uint64_t offset, uint8_t *dst, size_t size)
+{
+    if (::_lseeki64(fd, int64_t(offset), SEEK_SET) < 0) return -1;
+    return ::_read(fd, dst, unsigned(std::min<size_t>(size, 1u << 30)));
+}
+
+int64_t writeFd(int fd, const uint8_t *src, size_t size)
+{
+    return ::_write(fd, src, unsigned(std::min<size_t>(size, 1u << 30)));
+}
+
+int closeFd(int fd) { return ::_close(fd); }
+uint64_t fdLength(int fd)
+{
+    struct _stat64 st {};
+    return ::_fstat64(fd, &st) == 0 ? uint64_t(st.st_size) : 0;
+}
+
+}  // namespace
 
 Bytes readFileBytes(const std::filesystem::path &path)
 {
@@ -193,6 +270,99 @@ void writeFilePieces(const std::filesystem::path &path, std::span<const ByteView
 
 #endif
 
+uint64_t kernelCopy(int inFd, uint64_t inOffset, int outFd, uint64_t *outOffset, uint64_t size,
+                    const std::filesystem::path &output)
+{
+    uint64_t done = 0;
+#ifdef __linux__
+    while (done < size) {
+        loff_t in = loff_t(inOffset + done);
+        loff_t out = outOffset ? loff_t(*outOffset) : 0;
+        const size_t piece = size_t(std::min<uint64_t>(size - done, uint64_t(1) << 30));
+        const ssize_t n = ::copy_file_range(inFd, &in, outFd, outOffset ? &out : nullptr, piece, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            // The kernel cannot copy between these files (another file system, an old kernel).
+            if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF) break;
+            fail(errno, "Cannot write", output);
+        }
+        if (n == 0) break;
+        done += uint64_t(n);
+        if (outOffset) *outOffset += uint64_t(n);
+    }
+#else
+    (void)inFd;
+    (void)inOffset;
+    (void)outFd;
+    (void)outOffset;
+    (void)size;
+    (void)output;
+#endif
+    return done;
+}
+
+SourceFile::SourceFile(const std::filesystem::path &path) : path_(path), fd_(openReadFd(path)), length_(fdLength(fd_)) {}
+
+SourceFile::~SourceFile() { closeFd(fd_); }
+
+size_t SourceFile::readAt(uint64_t offset, uint8_t *dst, size_t size) const
+{
+    size_t done = 0;
+    while (done < size) {
+        const int64_t n = readFdAt(fd_, offset + done, dst + done, size - done);
+        if (n < 0) fail(errno, "Cannot read", path_);
+        if (n == 0) break;
+        done += size_t(n);
+    }
+    return done;
+}
+
+void writeFileRuns(const std::filesystem::path &path, const SourceFile &source, std::span<const OutputRun> runs)
+{
+    int fd = openOutputRaw(path);
+    struct Closer {
+        int &fd;
+        ~Closer()
+        {
+            if (fd >= 0) closeFd(fd);
+        }
+    } closer{fd};
+    auto writeAll = [&](const uint8_t *data, size_t size) {
+        while (size > 0) {
+            const int64_t n = writeFd(fd, data, size);
+            if (n <= 0) fail(n < 0 ? errno : EIO, "Cannot write", path);
+            data += n;
+            size -= size_t(n);
+        }
+    };
+    bool kernel = true;  // until the kernel refuses these two files
+    Bytes buffer;
+    for (const OutputRun &run : runs) {
+        if (!run.bytes.empty()) {
+            writeAll(run.bytes.data(), run.bytes.size());
+            continue;
+        }
+        uint64_t offset = run.offset, size = run.size;
+        if (kernel) {
+            const uint64_t copied = kernelCopy(source.handle(), offset, fd, nullptr, size, path);
+            kernel = copied == size;
+            offset += copied;
+            size -= copied;
+        }
+        if (size > 0 && buffer.empty()) buffer.resize(size_t(1) << 20);
+        while (size > 0) {
+            const size_t got = source.readAt(offset, buffer.data(), size_t(std::min<uint64_t>(size, buffer.size())));
+            if (got == 0) throw FormatError("Unexpected end of file");
+            writeAll(buffer.data(), got);
+            offset += got;
+            size -= got;
+        }
+    }
+    const int done = fd;
+    fd = -1;
+    if (closeFd(done) != 0) fail(errno, "Cannot write", path);
+}
+
 void writeFileBytes(const std::filesystem::path &path, ByteView bytes)
 {
     const ByteView pieces[] = {bytes};
@@ -201,16 +371,28 @@ void writeFileBytes(const std::filesystem::path &path, ByteView bytes)
 
 bool createFileExclusive(const std::filesystem::path &path)
 {
-    errno = 0;
-    std::FILE *f = openRaw(path, "wbx");
-    if (f) {
-        std::fclose(f);
-        return true;
-    }
-    const int err = errno;
+    const int code = tolvane::platform::createExclusive(path);
+    if (code == 0) return true;
     std::error_code ec;
-    if (err == EEXIST || std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return false;
-    fail(err, "Cannot create", path);
+    if (tolvane::platform::isTakenNameError(code) || std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+        return false;
+    }
+#ifdef _WIN32
+    throw std::system_error(code, std::system_category(), "Cannot create " + pathToUtf8(path));
+#else
+    fail(code, "Cannot create", path);
+#endif
+}
+
+std::string pathToUtf8(const std::filesystem::path &path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+std::filesystem::path utf8Path(std::string_view text)
+{
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
 }  // namespace blanqo

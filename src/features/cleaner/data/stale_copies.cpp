@@ -1,5 +1,7 @@
 #include "features/cleaner/data/stale_copies.h"
 
+#include "features/cleaner/data/file_io.h"
+
 #include <regex>
 #include <string>
 #include <system_error>
@@ -21,7 +23,7 @@ int purgeStaleCleanCopies(const fs::path &folder, std::chrono::system_clock::tim
             if (ec) break;
             std::error_code statEc;
             if (!it->is_regular_file(statEc) || it->is_symlink(statEc)) continue;
-            const std::string name = it->path().filename().string();
+            const std::string name = pathToUtf8(it->path().filename());
             std::smatch match;
             if (!std::regex_match(name, match, kPattern)) continue;
             const int64_t stamp = std::stoll(match[1].str());

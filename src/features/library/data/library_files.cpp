@@ -1,5 +1,7 @@
 // The repository's blocking file helpers and its walk: plain values in and out, so that they
 // run on workers.
+#include "core/platform/file_platform.h"
+#include "core/services/native_path.h"
 #include "features/library/data/file_system_error.h"
 #include "features/library/data/library_paths.h"
 #include "features/library/data/library_repository.h"
@@ -12,8 +14,6 @@
 #include <QTimeZone>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <optional>
 
 #ifdef _WIN32
@@ -23,7 +23,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace {
@@ -31,33 +30,6 @@ namespace {
 QString systemMessage(int code)
 {
     return qt_error_string(code);
-}
-
-// 0 on success, else the system's error code.
-int createExclusive(const QString &path)
-{
-#ifdef _WIN32
-    const QString native = QDir::toNativeSeparators(path);
-    const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t *>(native.utf16()), GENERIC_WRITE, 0,
-                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return int(GetLastError());
-    CloseHandle(handle);
-    return 0;
-#else
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return errno;
-    ::close(fd);
-    return 0;
-#endif
-}
-
-// EEXIST, then Windows' sharing violation, lock violation, file exists and already exists.
-bool reportsTakenName(int code)
-{
-    constexpr std::array codes{17, 32, 33, 80, 183};
-    return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
 void splitName(const QString &path, QString &folder, QString &base, QString &ext)
@@ -174,13 +146,9 @@ private:
 #endif
 };
 
-QString normalizedForCompare(const QString &path)
+QString absoluteClean(const QString &path)
 {
-    QString clean = QDir::cleanPath(QDir::fromNativeSeparators(QFileInfo(path).absoluteFilePath()));
-#ifdef _WIN32
-    clean = clean.toLower();
-#endif
-    return clean;
+    return QDir::cleanPath(QDir::fromNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }
 
 bool lessByDisplayName(const LibraryEntry &a, const LibraryEntry &b)
@@ -202,10 +170,10 @@ QString LibraryRepository::_claimFile(const QString &desiredPath)
     QString candidate = desiredPath;
     for (int attempt = 1;; ++attempt) {
         makeFolder(parentPath(candidate));
-        const int code = createExclusive(candidate);
+        const int code = tolvane::platform::createExclusive(toNativePath(candidate));
         if (code == 0)
             return candidate;
-        const bool taken = reportsTakenName(code) || _exists(candidate);
+        const bool taken = tolvane::platform::isTakenNameError(code) || _exists(candidate);
         if (!taken || attempt >= maxAttempts)
             throw FileSystemError(QStringLiteral("Impossible de créer %1 : %2").arg(candidate, systemMessage(code)),
                                   candidate, code);
@@ -250,9 +218,8 @@ bool LibraryRepository::_hasDotDot(const QString &path)
 
 bool LibraryRepository::_isSameOrInside(const QString &outer, const QString &inner)
 {
-    const QString a = normalizedForCompare(outer);
-    const QString b = normalizedForCompare(inner);
-    return b == a || b.startsWith(a.endsWith(u'/') ? a : a + u'/');
+    // Letter case counts only where the file system counts it.
+    return tolvane::platform::pathIsSameOrInside(toNativePath(absoluteClean(outer)), toNativePath(absoluteClean(inner)));
 }
 
 void LibraryRepository::_copyInto(const QString &source, const QString &destination)
@@ -418,20 +385,10 @@ LibraryRepository::WalkResult LibraryRepository::_walk(const QString &root, cons
 
 void LibraryRepository::_renamePath(const QString &from, const QString &to, bool replaceFile)
 {
-#ifdef _WIN32
-    const QString nativeFrom = QDir::toNativeSeparators(from);
-    const QString nativeTo = QDir::toNativeSeparators(to);
-    const DWORD flags = replaceFile ? MOVEFILE_REPLACE_EXISTING : 0;
-    if (!MoveFileExW(reinterpret_cast<const wchar_t *>(nativeFrom.utf16()),
-                     reinterpret_cast<const wchar_t *>(nativeTo.utf16()), flags)) {
-        const int code = int(GetLastError());
+    // Without replaceFile an existing target is an error on Windows; rename(2) replaces a file
+    // target on POSIX either way.
+    const int code = replaceFile ? tolvane::platform::replaceFile(toNativePath(from), toNativePath(to))
+                                 : tolvane::platform::movePath(toNativePath(from), toNativePath(to));
+    if (code != 0)
         throw FileSystemError(QStringLiteral("Impossible de renommer %1 : %2").arg(from, systemMessage(code)), from, code);
-    }
-#else
-    Q_UNUSED(replaceFile); // rename(2) always replaces a file target
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        const int code = errno;
-        throw FileSystemError(QStringLiteral("Impossible de renommer %1 : %2").arg(from, systemMessage(code)), from, code);
-    }
-#endif
 }

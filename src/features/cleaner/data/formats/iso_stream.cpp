@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "features/cleaner/data/file_io.h"
 #include "features/cleaner/data/format_error.h"
 
 #ifdef _WIN32
@@ -26,7 +27,7 @@ constexpr size_t kCopyPiece = size_t(1) << 20;
 
 [[noreturn]] void fail(int err, const std::string &what, const std::filesystem::path &path)
 {
-    throw std::system_error(err ? err : EIO, std::generic_category(), what + " " + path.string());
+    throw std::system_error(err ? err : EIO, std::generic_category(), what + " " + pathToUtf8(path));
 }
 
 #ifdef _WIN32
@@ -196,25 +197,13 @@ void IsoFileTarget::append(ByteView bytes)
 
 void IsoFileTarget::appendFrom(const IsoSource &source, uint64_t offset, uint64_t size)
 {
-#if defined(__linux__)
     // The kernel copies file to file without passing the bytes through user space; with no buffer
     // of ours involved, large pieces cost no memory and save most of the per-call work.
     if (const auto *file = dynamic_cast<const IsoFileSource *>(&source)) {
-        while (size > 0) {
-            loff_t in = loff_t(offset), out = loff_t(length_);
-            const size_t piece = size_t(std::min<uint64_t>(size, uint64_t(1) << 30));
-            const ssize_t n = ::copy_file_range(file->handle(), &in, fd_, &out, piece, 0);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                break;  // not supported here: the plain copy below takes over
-            }
-            if (n == 0) throw FormatError("Unexpected end of file");
-            offset += uint64_t(n);
-            size -= uint64_t(n);
-            length_ += uint64_t(n);
-        }
+        const uint64_t copied = kernelCopy(file->handle(), offset, fd_, &length_, size, path_);
+        offset += copied;
+        size -= copied;
     }
-#endif
     IsoTarget::appendFrom(source, offset, size);
 }
 

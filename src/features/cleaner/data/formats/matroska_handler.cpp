@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "features/cleaner/data/file_io.h"
 #include "features/cleaner/data/format_error.h"
 
 #ifndef _WIN32
@@ -94,7 +95,7 @@ private:
 
 [[noreturn]] void fail(int err, const std::string &what, const std::filesystem::path &path)
 {
-    throw std::system_error(err ? err : EIO, std::generic_category(), what + " " + path.string());
+    throw std::system_error(err ? err : EIO, std::generic_category(), what + " " + pathToUtf8(path));
 }
 
 struct FileCloser {
@@ -193,29 +194,24 @@ public:
         flushed_ = false;
     }
 
-    // Copies n bytes of the source at pos inside the kernel; 0 when that is not possible here,
-    // so the caller copies through memory instead.
+    // Copies n bytes of the source at pos inside the kernel; fewer (0 from then on) when that is
+    // not possible here, so the caller copies through memory instead.
     size_t copyFrom(FileSource &source, uint64_t pos, size_t n)
     {
-#ifdef __linux__
+#ifdef _WIN32
+        (void)source;
+        (void)pos;
+        (void)n;
+        return 0;
+#else
         if (!kernelCopy_) return 0;
         if (!flushed_) {
             if (std::fflush(file_.get()) != 0) fail(errno, "Cannot write", path_);
             flushed_ = true;
         }
-        loff_t in = loff_t(pos);
-        const ssize_t done = ::copy_file_range(source.fd(), &in, ::fileno(file_.get()), nullptr, n, 0);
-        if (done > 0) return size_t(done);
-        if (done < 0 && errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EBADF) {
-            fail(errno, "Cannot write", path_);
-        }
-        kernelCopy_ = false;
-        return 0;
-#else
-        (void)source;
-        (void)pos;
-        (void)n;
-        return 0;
+        const uint64_t done = kernelCopy(source.fd(), pos, ::fileno(file_.get()), nullptr, n, path_);
+        if (done < n) kernelCopy_ = false;
+        return size_t(done);
 #endif
     }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "features/cleaner/data/file_io.h"
 #include "features/cleaner/data/format_error.h"
 #include "features/cleaner/data/formats/exif_inspector.h"
 
@@ -90,65 +91,100 @@ Bytes minimalExifChunk(int orientation)
     return chunk;
 }
 
-}  // namespace
-
-PngLayout splitPngChunks(ByteView bytes)
+// Whether sorting the chunk out needs its content; the others are judged by type and size alone.
+bool needsContent(std::string_view type)
 {
-    if (bytes.size() < 8 || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin())) {
+    return type == "eXIf" || type == "tEXt" || type == "zTXt" || type == "iTXt" || type == "tIME";
+}
+
+// Records what the chunk reveals and says whether it is kept; `chunk` is the whole chunk, length
+// field to CRC, when needsContent(type), and may be empty otherwise.
+bool sortChunk(const std::string &type, uint64_t chunkSize, ByteView chunk,
+               const CleanOptions &options, HandlerResult &result, std::optional<int> &orientation)
+{
+    const PngChunk c{type, 0, chunk.size()};
+    const int64_t size = int64_t(chunkSize);
+    if (isCopied(type)) return true;
+    if (type == "iCCP") {
+        result.findings.push_back({MetadataCategory::colorProfile, "ICC profile", size, false, {}});
+        return options.keepColorProfile;
+    }
+    if (type == "eXIf") {
+        const ExifInfo exif = ExifInspector::inspect(chunk, 8, chunk.size() - 4);
+        for (MetadataFinding f : exif.findings) {
+            f.byteCount = f.sensitive ? size : 0;
+            result.findings.push_back(std::move(f));
+        }
+        if (!orientation) orientation = exif.orientation;
+    } else if (type == "tEXt" || type == "zTXt" || type == "iTXt") {
+        result.findings.push_back(textChunkFinding(chunk, c));
+    } else if (type == "tIME") {
+        result.findings.push_back({MetadataCategory::dateTime, "tIME", size, true, {{"tIME", timeText(chunk, c)}}});
+    } else if (type == "caBX") {
+        result.findings.push_back(
+            {MetadataCategory::provenance, "C2PA manifest (caBX)", size, true, {{"C2PA manifest", sizeLabel(size)}}});
+    } else if (type[0] >= 'A' && type[0] <= 'Z') {  // fourcc() keeps letters as they are
+        throw FormatError("Unknown critical PNG chunk " + type);
+    } else {
+        result.findings.push_back({MetadataCategory::container, type, size, true, {{"Chunk " + type, sizeLabel(size)}}});
+    }
+    return false;
+}
+
+// Walks the chunk headers of an input of `length` bytes, which `read(pos, n, dst)` fills (with
+// fewer bytes only past its end), so a file need not be read beyond them.
+template <typename Read>
+PngLayout walkChunks(uint64_t length, Read read)
+{
+    uint8_t head[8];
+    if (length < 8 || read(0, 8, head) < 8 || !std::equal(std::begin(kSignature), std::end(kSignature), head)) {
         throw FormatError("Not a PNG");
     }
     PngLayout layout;
-    size_t pos = 8;
-    while (bytes.size() - pos >= 12) {
-        const uint64_t end = uint64_t(pos) + u32be(bytes, pos) + 12;
-        if (end > bytes.size()) throw FormatError("Truncated PNG chunk");
-        layout.chunks.push_back({fourcc(bytes, pos + 4), pos, size_t(end)});
-        pos = size_t(end);
+    uint64_t pos = 8;
+    while (length - pos >= 12) {
+        if (read(pos, 8, head) < 8) throw FormatError("Truncated PNG chunk");
+        const ByteView h(head, 8);
+        const uint64_t end = pos + u32be(h, 0) + 12;
+        if (end > length) throw FormatError("Truncated PNG chunk");
+        layout.chunks.push_back({fourcc(h, 4), size_t(pos), size_t(end)});
+        pos = end;
         if (layout.chunks.back().type == "IEND") {
-            layout.trailingBytes = bytes.size() - pos;
+            layout.trailingBytes = size_t(length - pos);
             return layout;
         }
     }
     throw FormatError("PNG has no IEND chunk");
 }
 
+void reportTrailing(const PngLayout &layout, HandlerResult &result)
+{
+    if (layout.trailingBytes > 0) {
+        result.findings.push_back({MetadataCategory::trailingData, "data after IEND", int64_t(layout.trailingBytes), true, {}});
+    }
+}
+
+}  // namespace
+
+PngLayout splitPngChunks(ByteView bytes)
+{
+    return walkChunks(bytes.size(), [&](uint64_t pos, size_t n, uint8_t *dst) {
+        std::copy_n(bytes.begin() + ptrdiff_t(pos), n, dst);
+        return n;
+    });
+}
+
 HandlerResult PngHandler::process(ByteView bytes, const CleanOptions &options, ByteSink *out) const
 {
     const PngLayout layout = splitPngChunks(bytes);
     HandlerResult result;
-    if (layout.trailingBytes > 0) {
-        result.findings.push_back({MetadataCategory::trailingData, "data after IEND", int64_t(layout.trailingBytes), true, {}});
-    }
+    reportTrailing(layout, result);
     std::vector<const PngChunk *> kept;
     kept.reserve(layout.chunks.size());
     std::optional<int> orientation;
-
     for (const PngChunk &c : layout.chunks) {
-        const int64_t size = int64_t(c.size());
-        if (isCopied(c.type)) {
-            kept.push_back(&c);
-        } else if (c.type == "iCCP") {
-            result.findings.push_back({MetadataCategory::colorProfile, "ICC profile", size, false, {}});
-            if (options.keepColorProfile) kept.push_back(&c);
-        } else if (c.type == "eXIf") {
-            const ExifInfo exif = ExifInspector::inspect(bytes, c.start + 8, c.end - 4);
-            for (MetadataFinding f : exif.findings) {
-                f.byteCount = f.sensitive ? size : 0;
-                result.findings.push_back(std::move(f));
-            }
-            if (!orientation) orientation = exif.orientation;
-        } else if (c.type == "tEXt" || c.type == "zTXt" || c.type == "iTXt") {
-            result.findings.push_back(textChunkFinding(bytes, c));
-        } else if (c.type == "tIME") {
-            result.findings.push_back({MetadataCategory::dateTime, "tIME", size, true, {{"tIME", timeText(bytes, c)}}});
-        } else if (c.type == "caBX") {
-            result.findings.push_back(
-                {MetadataCategory::provenance, "C2PA manifest (caBX)", size, true, {{"C2PA manifest", sizeLabel(size)}}});
-        } else if (bytes[c.start + 4] >= 'A' && bytes[c.start + 4] <= 'Z') {
-            throw FormatError("Unknown critical PNG chunk " + c.type);
-        } else {
-            result.findings.push_back({MetadataCategory::container, c.type, size, true, {{"Chunk " + c.type, sizeLabel(size)}}});
-        }
+        const ByteView chunk = bytes.subspan(c.start, c.size());
+        if (sortChunk(c.type, c.size(), chunk, options, result, orientation)) kept.push_back(&c);
     }
 
     if (!out) return result;
@@ -162,6 +198,53 @@ HandlerResult PngHandler::process(ByteView bytes, const CleanOptions &options, B
         }
         out->borrow(bytes.subspan(c->start, c->size()));
     }
+    return result;
+}
+
+HandlerResult PngHandler::sanitize(const std::filesystem::path &input, const std::filesystem::path &output,
+                                   const CleanOptions &options) const
+{
+    // Only the chunk headers and the metadata chunks are read; the image data goes file to file,
+    // which spares reading it and writing it back from memory. The bytes written equal process()'s.
+    checkSize(input);
+    const SourceFile source(input);
+    const PngLayout layout = walkChunks(source.length(), [&](uint64_t pos, size_t n, uint8_t *dst) {
+        return source.readAt(pos, dst, n);
+    });
+    HandlerResult result;
+    reportTrailing(layout, result);
+    std::vector<const PngChunk *> kept;
+    kept.reserve(layout.chunks.size());
+    std::optional<int> orientation;
+    Bytes content;
+    for (const PngChunk &c : layout.chunks) {
+        content.clear();
+        if (needsContent(c.type)) {
+            content.resize(c.size());
+            if (source.readAt(c.start, content.data(), content.size()) != content.size()) {
+                throw FormatError("Truncated PNG chunk");
+            }
+        }
+        if (sortChunk(c.type, c.size(), content, options, result, orientation)) kept.push_back(&c);
+    }
+
+    const int o = orientation.value_or(1);
+    bool flagPending = options.keepOrientationFlag() && o >= 2;
+    const Bytes flag = flagPending ? minimalExifChunk(o) : Bytes();
+    std::vector<OutputRun> runs{{{}, 0, 8}};
+    for (const PngChunk *c : kept) {
+        if (flagPending && c->type == "IDAT") {
+            runs.push_back({flag});
+            flagPending = false;
+        }
+        OutputRun &last = runs.back();
+        if (last.bytes.empty() && last.offset + last.size == c->start) {
+            last.size += c->size();
+        } else {
+            runs.push_back({{}, c->start, c->size()});
+        }
+    }
+    writeFileRuns(output, source, runs);
     return result;
 }
 

@@ -28,6 +28,9 @@ PngLayout splitPngChunks(ByteView bytes);
 class PngHandler : public ByteFormatHandler {
 public:
     HandlerResult process(ByteView bytes, const CleanOptions &options, ByteSink *out) const override;
+    // Writes what process() would, copying the kept chunks file to file instead of through memory.
+    HandlerResult sanitize(const std::filesystem::path &input, const std::filesystem::path &output,
+                           const CleanOptions &options) const override;
 };
 
 }  // namespace blanqo
