@@ -199,8 +199,9 @@ TEST(TariffsController, FallsBackToTheBuiltInGridsAndWritesEveryChange)
     const auto store = std::make_shared<TariffStore>(dir.filePath(u"fee_tariffs.json"_s));
     const auto builtIn = madagascarTariffs();
 
+    // The first load may finish before the constructor returns (a worker that is done before it
+    // is awaited); either way the built-in grids show meanwhile.
     TariffsController controller(store);
-    EXPECT_TRUE(controller.loading());
     EXPECT_EQ(controller.current(), builtIn);
     settle(controller);
     EXPECT_EQ(controller.current(), builtIn);
