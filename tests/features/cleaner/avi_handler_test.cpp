@@ -107,3 +107,44 @@ TEST(AviHandler, DamagedFilesFailWithTheirMessage)
         EXPECT_EQ(errorOf(kAvi, c.file), c.error);
     }
 }
+
+// ffmpeg writes an OpenDML super index in each stream list: absolute positions of the "ix##"
+// chunks inside "movi". With INFO removed before "movi", they must still point at those chunks.
+TEST(AviHandler, SuperIndexFollowsTheRemovedChunks)
+{
+    const auto superIndex = [](uint64_t first, uint64_t second) {
+        Bytes data = {4, 0, 0, 0};  // four longs per entry, index of indexes
+        for (const Bytes &b : {le32(2), text("00dc"), Bytes(12, 0)}) data.insert(data.end(), b.begin(), b.end());
+        for (const uint64_t offset : {first, second}) {
+            for (int i = 0; i < 8; ++i) data.push_back(uint8_t(offset >> (8 * i)));
+            for (const Bytes &b : {le32(24), le32(1)}) data.insert(data.end(), b.begin(), b.end());
+        }
+        return chunk("indx", data);
+    };
+    const Bytes info = list("INFO", {chunk("ISFT", text("Lavf59.27.100\0"sv))});
+    const Bytes movie = list("movi", {chunk("00dc", Bytes(5, 7)), chunk("ix00", Bytes(16, 3)),
+                                      chunk("00dc", Bytes(6, 7)), chunk("ix00", Bytes(16, 4))});
+    const auto build = [&](uint64_t first, uint64_t second) {
+        const Bytes header = list("hdrl", {chunk("avih", Bytes(56, 1)),
+                                           list("strl", {chunk("strh", Bytes(56, 0)), superIndex(first, second)})});
+        return avi({header, info, movie, kIndex});
+    };
+    const Bytes probe = build(0, 0);
+    const uint64_t first = uint64_t(indexOfBytes(probe, "ix00"sv));
+    const uint64_t second = uint64_t(indexOfBytes(probe, "ix00"sv, first + 1));
+    const Bytes file = build(first, second);
+
+    const Cleaned c = cleanWith(kAvi, file);
+    const int64_t indx = indexOfBytes(c.out, "indx"sv);
+    ASSERT_GT(indx, 0);
+    const auto offsetAt = [&](size_t entry) {
+        const size_t at = size_t(indx) + 8 + 24 + entry * 16;
+        return uint64_t(u32le(c.out, at)) | (uint64_t(u32le(c.out, at + 4)) << 32);
+    };
+    EXPECT_EQ(offsetAt(0), first - info.size());
+    EXPECT_EQ(offsetAt(1), second - info.size());
+    EXPECT_TRUE(startsWithAscii(c.out, int64_t(offsetAt(0)), "ix00"));
+    EXPECT_TRUE(startsWithAscii(c.out, int64_t(offsetAt(1)), "ix00"));
+    // Nothing else in the header moves.
+    EXPECT_EQ(c.out.size(), file.size() - info.size());
+}

@@ -26,6 +26,63 @@ std::string infoName(const std::string &id)
     return id;
 }
 
+uint64_t u64le(ByteView bytes, size_t pos)
+{
+    return uint64_t(u32le(bytes, pos)) | (uint64_t(u32le(bytes, pos + 4)) << 32);
+}
+
+void putU64le(Bytes &bytes, size_t pos, uint64_t value)
+{
+    for (int i = 0; i < 8; ++i) bytes[pos + size_t(i)] = uint8_t(value >> (8 * i));
+}
+
+struct Removed {
+    uint64_t offset;
+    uint64_t length;
+};
+
+// The OpenDML super index ("indx" of type AVI_INDEX_OF_INDEXES in each stream list) holds
+// absolute file positions of the "ix##" chunks inside "movi"; removing a chunk before them
+// moves them, so those positions move by the bytes removed before each one. Returns whether
+// anything changed.
+bool shiftSuperIndexes(Bytes &hdrl, const std::vector<Removed> &removed)
+{
+    const auto shiftFor = [&](uint64_t offset) {
+        uint64_t shift = 0;
+        for (const Removed &r : removed)
+            if (r.offset + r.length <= offset) shift += r.length;
+        return shift;
+    };
+    bool changed = false;
+    const ByteView view(hdrl.data(), hdrl.size());
+    // hdrl is "LIST", size, "hdrl", then its chunks; stream lists are one level down.
+    const auto walk = [&](size_t from, size_t to, auto &&self) -> void {
+        for (size_t pos = from; to >= 8 && pos <= to - 8;) {
+            const std::string id = fourcc(view, pos);
+            const uint32_t size = u32le(view, pos + 4);
+            if (size > to - pos - 8) return;
+            const size_t data = pos + 8;
+            if (id == "LIST" && size >= 4 && startsWithAscii(view, int64_t(data), "strl")) {
+                self(data + 4, data + size, self);
+            } else if (id == "indx" && size >= 24 && view[data + 3] == 0 && view[data] == 4 && view[data + 1] == 0) {
+                const uint32_t entries = u32le(view, data + 4);
+                for (uint64_t i = 0; i < entries && 24 + (i + 1) * 16 <= size; ++i) {
+                    const size_t at = data + 24 + size_t(i) * 16;
+                    const uint64_t offset = u64le(view, at);
+                    const uint64_t shift = offset ? shiftFor(offset) : 0;
+                    if (shift && shift <= offset) {
+                        putU64le(hdrl, at, offset - shift);
+                        changed = true;
+                    }
+                }
+            }
+            pos = data + size + (size & 1);
+        }
+    };
+    if (hdrl.size() >= 12) walk(12, hdrl.size(), walk);
+    return changed;
+}
+
 }  // namespace
 
 HandlerResult AviHandler::process(ByteView bytes, const CleanOptions &, ByteSink *out) const
@@ -36,6 +93,7 @@ HandlerResult AviHandler::process(ByteView bytes, const CleanOptions &, ByteSink
     const size_t riffEnd = size_t(std::min<uint64_t>(uint64_t(u32le(bytes, 4)) + 8, bytes.size()));
     HandlerResult result;
     std::vector<ByteView> kept;
+    std::vector<Removed> removed;
     size_t bodySize = 0;
     for (size_t pos = 12; riffEnd >= 8 && pos <= riffEnd - 8;) {
         const std::string id = fourcc(bytes, pos);
@@ -56,9 +114,11 @@ HandlerResult AviHandler::process(ByteView bytes, const CleanOptions &, ByteSink
                 if (sub > dataEnd) break;
             }
             result.findings.push_back(std::move(f));
+            removed.push_back({pos, end - pos});
         } else if (id == "IDIT") {
             result.findings.push_back({MetadataCategory::dateTime, "IDIT", int64_t(length), true,
                                        {{"IDIT", latin1Text(bytes, data, dataEnd)}}});
+            removed.push_back({pos, end - pos});
         } else {
             kept.push_back(bytes.subspan(pos, end - pos));
             bodySize += end - pos;
@@ -69,7 +129,17 @@ HandlerResult AviHandler::process(ByteView bytes, const CleanOptions &, ByteSink
     out->append(ascii4("RIFF"));
     out->append(le32(uint32_t(bodySize + 4)));
     out->borrow(bytes.subspan(8, 4));
-    for (const ByteView piece : kept) out->borrow(piece);
+    for (const ByteView piece : kept) {
+        if (!removed.empty() && piece.size() >= 12 && startsWithAscii(piece, 0, "LIST")
+            && startsWithAscii(piece, 8, "hdrl")) {
+            Bytes hdrl(piece.begin(), piece.end());
+            if (shiftSuperIndexes(hdrl, removed)) {
+                out->adopt(std::move(hdrl));
+                continue;
+            }
+        }
+        out->borrow(piece);
+    }
     return result;
 }
 
