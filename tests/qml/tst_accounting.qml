@@ -194,6 +194,13 @@ TestCase {
         const note = inOverlay("noteField")
         compare(note.text, "Robe rouge")
         tryCompare(note.editor, "contentY", note.editor.originY)
+        // The calendar opens on the entry's month and gives midnight of the tapped day.
+        tap(findNamed(inOverlay("dateField"), "pickDateButton"))
+        const now = new Date()
+        const first = waitOpened("day_" + now.getFullYear() + "_" + (now.getMonth() + 1) + "_1")
+        tap(first)
+        tryVerify(() => inOverlay("monthGrid") === null)
+        compare(inOverlay("dateField").text, Qt.formatDate(new Date(now.getFullYear(), now.getMonth(), 1), "dd/MM/yyyy"))
         // Choosing a purchase turns the entry into a debit.
         const typeBox = inOverlay("typeChoice")
         typeBox.currentIndex = 0
@@ -203,6 +210,7 @@ TestCase {
         cleanup()
         tap(rows(screen)[0])
         compare(waitOpened("dialogTitle").text, "Purchase")
+        compare(inOverlay("entryDate").text, Qt.formatDate(new Date(now.getFullYear(), now.getMonth(), 1), "dd/MM/yyyy"))
         tap(inOverlay("closeButton"))
     }
 }
