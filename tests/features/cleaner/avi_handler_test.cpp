@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "features/cleaner/data/formats/avi_handler.h"
-#include "png_builder.h"
+#include "riff_builder.h"
 
 using namespace blanqo;
 using namespace blanqo::test;
@@ -12,18 +12,11 @@ using namespace std::string_view_literals;
 
 namespace {
 
-Bytes chunk(std::string_view id, const Bytes &data)
-{
-    Bytes out = concatBytes({text(id), le32(uint32_t(data.size())), data});
-    if (data.size() % 2) out.push_back(0);
-    return out;
-}
-
 Bytes list(std::string_view type, std::initializer_list<Bytes> children)
 {
     Bytes data = text(type);
     for (const Bytes &c : children) data.insert(data.end(), c.begin(), c.end());
-    return chunk("LIST", data);
+    return riffChunk("LIST", data);
 }
 
 Bytes avi(std::initializer_list<Bytes> chunks)
@@ -34,9 +27,9 @@ Bytes avi(std::initializer_list<Bytes> chunks)
 }
 
 // The header list holds its own IDIT, which stays: only top-level chunks are examined.
-const Bytes kHeader = list("hdrl", {chunk("avih", Bytes(56, 1)), chunk("IDIT", text("inside"))});
-const Bytes kMovie = list("movi", {chunk("00dc", Bytes(5, 7)), chunk("01wb", Bytes(4, 8))});
-const Bytes kIndex = chunk("idx1", Bytes(16, 2));
+const Bytes kHeader = list("hdrl", {riffChunk("avih", Bytes(56, 1)), riffChunk("IDIT", text("inside"))});
+const Bytes kMovie = list("movi", {riffChunk("00dc", Bytes(5, 7)), riffChunk("01wb", Bytes(4, 8))});
+const Bytes kIndex = riffChunk("idx1", Bytes(16, 2));
 
 const AviHandler kAvi;
 
@@ -44,16 +37,16 @@ const AviHandler kAvi;
 
 TEST(AviHandler, InfoListAndDateAreRemoved)
 {
-    const Bytes info = list("INFO", {chunk("ISFT", text("Lavf59.27.100\0"sv)), chunk("INAM", text("Secret")),
-                                     chunk("IXYZ", text("odd")), chunk("ICRD", text("2023-01-02"))});
-    const Bytes idit = chunk("IDIT", text("Mon Jan 02 03:04:05 2023\n\0"sv));
-    const Bytes file = concatBytes({avi({kHeader, info, idit, chunk("JUNK", Bytes(3, 0)), kMovie, kIndex}), text("tail")});
+    const Bytes info = list("INFO", {riffChunk("ISFT", text("Lavf59.27.100\0"sv)), riffChunk("INAM", text("Secret")),
+                                     riffChunk("IXYZ", text("odd")), riffChunk("ICRD", text("2023-01-02"))});
+    const Bytes idit = riffChunk("IDIT", text("Mon Jan 02 03:04:05 2023\n\0"sv));
+    const Bytes file = concatBytes({avi({kHeader, info, idit, riffChunk("JUNK", Bytes(3, 0)), kMovie, kIndex}), text("tail")});
     const Cleaned c = cleanWith(kAvi, file);
     EXPECT_THAT(describeFindings(c.result.findings),
                 ElementsAre("container(LIST INFO) " + std::to_string(info.size()) +
                                 " [Software=Lavf59.27.100] [Title=Secret] [IXYZ=odd] [Creation date=2023-01-02]",
                             "dateTime(IDIT) 34 [IDIT=Mon Jan 02 03:04:05 2023]"));
-    const Bytes expected = avi({kHeader, chunk("JUNK", Bytes(3, 0)), kMovie, kIndex});
+    const Bytes expected = avi({kHeader, riffChunk("JUNK", Bytes(3, 0)), kMovie, kIndex});
     EXPECT_EQ(c.out, expected);
     EXPECT_EQ(u32le(c.out, 4), u32le(file, 4) - info.size() - idit.size());
     EXPECT_THAT(cleanWith(kAvi, c.out).result.findings, IsEmpty());
@@ -63,15 +56,15 @@ TEST(AviHandler, InfoEntriesAreBounded)
 {
     Bytes data = text("INFO");
     for (int i = 0; i < 45; ++i) {
-        const Bytes s = chunk("ICMT", text("c"));
+        const Bytes s = riffChunk("ICMT", text("c"));
         data.insert(data.end(), s.begin(), s.end());
     }
     // A sub-chunk that runs past its list ends the reading.
-    const Bytes broken = chunk("LIST", concatBytes({text("INFO"), chunk("INAM", text("ok")), text("IART"), le32(99)}));
-    EXPECT_EQ(cleanWith(kAvi, avi({chunk("LIST", data)})).result.findings.at(0).entries.size(), 40u);
+    const Bytes broken = riffChunk("LIST", concatBytes({text("INFO"), riffChunk("INAM", text("ok")), text("IART"), le32(99)}));
+    EXPECT_EQ(cleanWith(kAvi, avi({riffChunk("LIST", data)})).result.findings.at(0).entries.size(), 40u);
     EXPECT_THAT(cleanWith(kAvi, avi({broken})).result.findings.at(0).entries, ElementsAre(MetadataEntry{"Title", "ok"}));
     // A list too short for its type is copied.
-    const Bytes tiny = avi({chunk("LIST", text("IN"))});
+    const Bytes tiny = avi({riffChunk("LIST", text("IN"))});
     EXPECT_EQ(cleanWith(kAvi, tiny).out, tiny);
 }
 
@@ -79,7 +72,7 @@ TEST(AviHandler, RiffEndCutsTheCopy)
 {
     // A RIFF size shorter than the file: what follows is neither reported nor written; an odd
     // last chunk whose pad byte lies past the RIFF end is copied without it.
-    Bytes file = avi({kHeader, chunk("JUNK", Bytes(3, 0))});
+    Bytes file = avi({kHeader, riffChunk("JUNK", Bytes(3, 0))});
     file[4] = uint8_t(file[4] - 1);
     file.push_back(0x55);
     const Cleaned c = cleanWith(kAvi, file);
@@ -119,14 +112,14 @@ TEST(AviHandler, SuperIndexFollowsTheRemovedChunks)
             for (int i = 0; i < 8; ++i) data.push_back(uint8_t(offset >> (8 * i)));
             for (const Bytes &b : {le32(24), le32(1)}) data.insert(data.end(), b.begin(), b.end());
         }
-        return chunk("indx", data);
+        return riffChunk("indx", data);
     };
-    const Bytes info = list("INFO", {chunk("ISFT", text("Lavf59.27.100\0"sv))});
-    const Bytes movie = list("movi", {chunk("00dc", Bytes(5, 7)), chunk("ix00", Bytes(16, 3)),
-                                      chunk("00dc", Bytes(6, 7)), chunk("ix00", Bytes(16, 4))});
+    const Bytes info = list("INFO", {riffChunk("ISFT", text("Lavf59.27.100\0"sv))});
+    const Bytes movie = list("movi", {riffChunk("00dc", Bytes(5, 7)), riffChunk("ix00", Bytes(16, 3)),
+                                      riffChunk("00dc", Bytes(6, 7)), riffChunk("ix00", Bytes(16, 4))});
     const auto build = [&](uint64_t first, uint64_t second) {
-        const Bytes header = list("hdrl", {chunk("avih", Bytes(56, 1)),
-                                           list("strl", {chunk("strh", Bytes(56, 0)), superIndex(first, second)})});
+        const Bytes header = list("hdrl", {riffChunk("avih", Bytes(56, 1)),
+                                           list("strl", {riffChunk("strh", Bytes(56, 0)), superIndex(first, second)})});
         return avi({header, info, movie, kIndex});
     };
     const Bytes probe = build(0, 0);

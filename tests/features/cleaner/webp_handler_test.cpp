@@ -4,6 +4,7 @@
 #include "features/cleaner/data/formats/exif_inspector.h"
 #include "features/cleaner/data/formats/webp_handler.h"
 #include "png_builder.h"
+#include "riff_builder.h"
 #include "tiff_builder.h"
 
 using namespace blanqo;
@@ -13,13 +14,6 @@ using ::testing::IsEmpty;
 using namespace std::string_view_literals;
 
 namespace {
-
-Bytes riffChunk(std::string_view type, const Bytes &data)
-{
-    Bytes out = concatBytes({text(type), le32(uint32_t(data.size())), data});
-    if (data.size() % 2) out.push_back(0);
-    return out;
-}
 
 Bytes webp(std::initializer_list<Bytes> chunks)
 {
