@@ -3,14 +3,29 @@
 #include <QString>
 #include <stdexcept>
 
-// Operations fail by throwing this; screens show a translated message, logs and the
-// assistant may show message().
+// Operations fail by throwing this. The kind picks the text the user sees (in the interface
+// language); message() is the developer's account, with paths, for logs and the assistant.
 class AppError : public std::runtime_error {
 public:
-    explicit AppError(const QString &message)
-        : std::runtime_error(message.toStdString()), _message(message) {}
+    enum class Kind {
+        unexpected,     // "Something went wrong."
+        noWorkspace,    // no workspace folder chosen
+        notFound,       // the file or entry is gone
+        alreadyExists,  // a name is taken
+        readFailed,     // the disk refused a read
+        writeFailed,    // the disk refused a write (full, read-only, locked)
+        invalidInput,   // what the user typed cannot be used
+        unavailable,    // a system service (clipboard, key store) is missing
+    };
+
+    explicit AppError(const QString &message) : AppError(Kind::unexpected, message) {}
+    AppError(Kind kind, const QString &message)
+        : std::runtime_error(message.toStdString()), _kind(kind), _message(message) {}
+
+    Kind kind() const noexcept { return _kind; }
     const QString &message() const noexcept { return _message; }
 
 private:
+    Kind _kind;
     QString _message;
 };
