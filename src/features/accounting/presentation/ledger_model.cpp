@@ -1,6 +1,6 @@
 #include "ledger_model.h"
 
-#include "core/components/thousands_formatter.h"
+#include "core/formatting/thousands_formatter.h"
 #include "core/services/detached.h"
 
 #include <QUuid>

@@ -1,8 +1,7 @@
 #include "tariff_book.h"
 
-#include "core/components/thousands_formatter.h"
+#include "core/formatting/thousands_formatter.h"
 #include "core/services/detached.h"
-#include "features/accounting/domain/ledger_entry.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "features/library/data/file_system_error.h"
 #include "features/library/data/library_paths.h"
-#include "features/library/data/on_worker.h"
+#include "core/services/on_worker.h"
 
 #include <QCoroFuture>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "core/services/atomic_file.h"
 #include "core/services/json_util.h"
-#include "features/library/data/on_worker.h"
+#include "core/services/on_worker.h"
 
 #include <QCoroFuture>
 #include <QDir>
