@@ -45,7 +45,7 @@ void removeTariffs(const QString &path)
 {
     QFile file(path);
     if (file.exists() && !file.remove())
-        throw AppError(QStringLiteral("Cannot delete %1: %2").arg(path, file.errorString()));
+        throw AppError(AppError::Kind::writeFailed, QStringLiteral("Cannot delete %1: %2").arg(path, file.errorString()));
 }
 
 } // namespace

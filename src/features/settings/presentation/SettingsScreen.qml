@@ -45,7 +45,7 @@ AppPage {
 
     Connections {
         target: App.settings
-        function onFailed(message) { Ui.showSnack(message) }
+        function onFailed(message, kind) { Ui.showSnack(App.strings.errorText(kind)) }
     }
 
     Flickable {
@@ -181,7 +181,7 @@ AppPage {
                 spacing: 6
                 AppIcon { glyph: "heart"; size: 18; color: AppTheme.primary }
                 Label {
-                    text: "Powered by Vesket"
+                    text: App.strings.poweredBy
                     font.bold: true
                     color: AppTheme.primary
                 }
