@@ -6,6 +6,8 @@
 #   no feature includes another feature's files; core and shared include no feature
 #   tolvane_core (core, shared, domain, data, application) includes no QML or Quick header
 #   app -> anything but the host (except the host's Win32 layer); host -> app's entry point, host
+#   QML (one module, so by type name): a feature's QML uses no QML type of another feature, and
+#   core's QML none of any feature; the shell's types (src/app) serve everyone
 #
 # Prints one line per violation and fails when there is any.
 
@@ -78,7 +80,7 @@ foreach(rel IN LISTS _files)
       elseif(_in_core AND target MATCHES "^(QtQml|QtQuick|QQml|QQuick|QJS|qqml|qquick)")
         set(why "tolvane_core includes QML or Quick")
       elseif(from_AREA STREQUAL "feature" AND from_LAYER STREQUAL "domain"
-             AND target MATCHES "^(QFile|QSaveFile|QDirIterator|QFileSystemWatcher|QTemporaryFile|QtConcurrent|fstream)")
+             AND target MATCHES "^(QFile|QSaveFile|QDirIterator|QFileSystemWatcher|QTemporaryFile|fstream)$|^QtConcurrent")
         set(why "domain code does file I/O")
       endif()
     elseif(target MATCHES "^(core|shared|app|host|features)/")
@@ -132,6 +134,60 @@ foreach(rel IN LISTS _files)
         set(close ">")
       endif()
       message("${rel}: #include ${kind}${target}${close}: ${why}")
+      math(EXPR _violations "${_violations} + 1")
+    endif()
+  endforeach()
+endforeach()
+
+# QML types by where they are defined: QML files by their name, C++ types by the classes of the
+# headers that register QML types.
+file(GLOB_RECURSE _qml_files RELATIVE "${SRC}" "${SRC}/*.qml")
+list(SORT _qml_files)
+set(_qml_types "")
+foreach(rel IN LISTS _qml_files)
+  get_filename_component(name "${rel}" NAME_WE)
+  list(APPEND _qml_types "${name}")
+  set("_owner_${name}" "${rel}")
+endforeach()
+foreach(rel IN LISTS _files)
+  if(NOT rel MATCHES "\\.h$")
+    continue()
+  endif()
+  file(STRINGS "${SRC}/${rel}" _registers REGEX "QML_(ELEMENT|SINGLETON|NAMED_ELEMENT)")
+  if(NOT _registers)
+    continue()
+  endif()
+  file(STRINGS "${SRC}/${rel}" _classes REGEX "^class [A-Za-z_][A-Za-z0-9_]* *[:{]")
+  foreach(line IN LISTS _classes)
+    string(REGEX MATCH "^class ([A-Za-z_][A-Za-z0-9_]*)" _m "${line}")
+    list(APPEND _qml_types "${CMAKE_MATCH_1}")
+    set("_owner_${CMAKE_MATCH_1}" "${rel}")
+  endforeach()
+endforeach()
+
+foreach(rel IN LISTS _qml_files)
+  _classify("${rel}" from)
+  if(NOT from_AREA MATCHES "^(feature|core)$")
+    continue()
+  endif()
+  file(READ "${SRC}/${rel}" _text)
+  # Comments may name anything.
+  string(REGEX REPLACE "//[^\n]*" "" _text "${_text}")
+  get_filename_component(_self "${rel}" NAME_WE)
+  foreach(type IN LISTS _qml_types)
+    if(type STREQUAL _self)
+      continue()
+    endif()
+    _classify("${_owner_${type}}" to)
+    set(why "")
+    if(from_AREA STREQUAL "core" AND to_AREA MATCHES "^(feature|engine)$")
+      set(why "core's QML uses a feature's type")
+    elseif(from_AREA STREQUAL "feature" AND to_AREA MATCHES "^(feature|engine)$"
+           AND NOT to_FEATURE STREQUAL from_FEATURE)
+      set(why "a feature's QML uses another feature's type")
+    endif()
+    if(why AND _text MATCHES "(^|[^A-Za-z0-9_.\"])${type}[ \t]*[{.]")
+      message("${rel}: uses ${type} (${_owner_${type}}): ${why}")
       math(EXPR _violations "${_violations} + 1")
     endif()
   endforeach()

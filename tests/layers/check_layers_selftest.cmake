@@ -1,5 +1,5 @@
-# Runs the layer check on small trees: a clean one must pass, and each forbidden include added
-# to it must make the check fail and name the offending file.
+# Runs the layer check on small trees: a clean one must pass, and each forbidden include (or QML
+# use of another feature's type) added to it must make the check fail and name the file.
 #   cmake -DCHECKER=<check_layers.cmake> -DWORK=<scratch dir> -P check_layers_selftest.cmake
 
 set(_clean
@@ -14,9 +14,14 @@ set(_clean
   "features/cleaner/application/metadata_cleaner_service.h|#include \"features/cleaner/data/file_io.h\"\n#include <QString>"
   "app/app_container.h|#include \"features/library/application/library_state.h\""
   "app/theme/app_theme.cpp|#include \"host/windows/win32_host_api.h\""
-  "host/main.cpp|#include \"app/app_entry.h\"")
+  "host/main.cpp|#include \"app/app_entry.h\""
+  "app/AppBar.qml|Item {}"
+  "core/components/AppCard.qml|Item {}"
+  "features/library/presentation/BrowseView.qml|AppCard { AppBar {} }\n// FeesScreen { } in a comment"
+  "features/library/presentation/library_actions.h|QML_ELEMENT\nclass LibraryActions : public QObject {"
+  "features/fees/presentation/FeesScreen.qml|AppBar { title: App.strings.fees }")
 
-# file | include | what the message must say
+# file | line added | what the message must say
 set(_bad
   "features/library/domain/library_entry.h|#include \"features/library/data/library_repository.h\"|domain reaches up to data"
   "features/library/data/library_repository.h|#include \"features/library/application/library_state.h\"|data reaches up to application"
@@ -37,7 +42,10 @@ set(_bad
   "features/library/domain/table_document.cpp|#include <QFile>|domain code does file I/O"
   "features/library/domain/note_file.cpp|#include \"core/services/on_worker.h\"|domain code does file I/O"
   "app/app_entry.cpp|#include \"host/host_logic.h\"|app reaches into the host"
-  "host/main.cpp|#include \"features/library/domain/library_entry.h\"|host reaches past the app's entry point")
+  "host/main.cpp|#include \"features/library/domain/library_entry.h\"|host reaches past the app's entry point"
+  "features/fees/presentation/FeesScreen.qml|BrowseView { }|uses BrowseView"
+  "features/settings/presentation/SettingsScreen.qml|LibraryActions { id: actions }|uses LibraryActions"
+  "core/components/Picker.qml|Item { LibraryActions {} }|core's QML uses a feature's type")
 
 function(_write_tree root)
   file(REMOVE_RECURSE "${root}")
@@ -75,7 +83,7 @@ foreach(entry IN LISTS _bad)
   _write_tree("${_root}")
   file(APPEND "${_root}/${path}" "${line}\n")
   _run("${_root}" result output)
-  string(FIND "${output}" "${path}: ${line}" named)
+  string(FIND "${output}" "${path}: " named)
   string(FIND "${output}" "${expected}" said)
   if(result EQUAL 0 OR named LESS 0 OR said LESS 0)
     message("not caught: ${path}: ${line} (expected \"${expected}\")\n${output}")

@@ -3,9 +3,11 @@
 #include "core/errors.h"
 
 #include <QCoroTask>
+#include <QObject>
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 // Starts a task from a synchronous caller (QML, a slot). A failure is logged, then handed to
 // `onError` as an AppError (any other exception counts as `unexpected`) unless `context` has

@@ -1,6 +1,7 @@
 #include "library_actions.h"
 
 #include "core/errors.h"
+#include "core/l10n/error_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,17 +35,6 @@ void LibraryActions::setStrings(AppStrings *strings)
     emit stringsChanged();
 }
 
-namespace {
-
-// The string table's text for the failure being handled, after logging its message.
-QString failureText(const QPointer<AppStrings> &strings, const char *context)
-{
-    const AppError error = currentError();
-    logError(context, error);
-    return strings ? strings->errorText(error.kind()) : QStringLiteral("Something went wrong.");
-}
-
-} // namespace
 
 QStringList LibraryActions::parseTags(const QString &text)
 {
@@ -71,7 +61,7 @@ void LibraryActions::_start(QCoro::Task<QString> task)
             text = co_await std::move(t);
         } catch (...) {
             // Every action reports its own failures; this is the last resort.
-            text = failureText(self ? self->_strings : nullptr, "Library action");
+            text = handledErrorText(self ? self->_strings.data() : nullptr, "Library action");
         }
         if (!self)
             co_return;
@@ -89,7 +79,7 @@ QCoro::Task<QString> LibraryActions::runSingle(QCoro::Task<void> task)
     try {
         co_await std::move(task);
     } catch (...) {
-        co_return failureText(strings, "Library action");
+        co_return handledErrorText(strings.data(), "Library action");
     }
     co_return QString();
 }
@@ -236,7 +226,7 @@ QCoro::Task<QString> LibraryActions::createFolderTask(QString folder, QString na
             throw AppError(QStringLiteral("no library"));
         co_await controller->createFolder(folder, trimmed);
     } catch (...) {
-        co_return failureText(strings, "Creating a folder");
+        co_return handledErrorText(strings.data(), "Creating a folder");
     }
     co_return strings ? strings->folderCreated(trimmed) : trimmed;
 }
@@ -251,7 +241,7 @@ QCoro::Task<QString> LibraryActions::importPathsTask(QString folder, QStringList
             throw AppError(QStringLiteral("no library"));
         notImported = co_await controller->importPaths(folder, paths, move);
     } catch (...) {
-        co_return failureText(strings, "Importing");
+        co_return handledErrorText(strings.data(), "Importing");
     }
     if (!strings)
         co_return QString();

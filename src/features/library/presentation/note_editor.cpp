@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/formatting/note_separator.h"
 #include "core/formatting/text_operations.h"
+#include "core/l10n/error_text.h"
 #include "core/services/detached.h"
 #include "features/library/domain/library_entry.h"
 #include "features/library/domain/note_file.h"
@@ -31,14 +32,6 @@ QVariantMap styleMap(const InlineStyle &style)
     return {{QStringLiteral("bold"), style.bold},
             {QStringLiteral("italic"), style.italic},
             {QStringLiteral("strike"), style.strike}};
-}
-
-// The string table's text for the failure being handled, after logging its message.
-QString failureText(const QPointer<AppStrings> &strings, const char *context)
-{
-    const AppError error = currentError();
-    logError(context, error);
-    return strings ? strings->errorText(error.kind()) : QStringLiteral("Something went wrong.");
 }
 
 } // namespace
@@ -326,7 +319,7 @@ QCoro::Task<void> NoteEditor::saveTask(QString title, QString content)
             }
         }
     } catch (...) {
-        const QString failure = failureText(strings, "Saving a note");
+        const QString failure = handledErrorText(strings.data(), "Saving a note");
         if (self) {
             self->_saving = false;
             emit self->busyChanged();
@@ -408,7 +401,7 @@ QCoro::Task<void> NoteEditor::deleteAttachmentTask(QString path, QString content
                 throw AppError(QStringLiteral("no library"));
             co_await controller->saveNote(notePath, NoteFile::compose(content, kept));
         } catch (...) {
-            const QString failure = failureText(strings, "Saving a note");
+            const QString failure = handledErrorText(strings.data(), "Saving a note");
             if (self)
                 emit self->message(failure);
             co_return;
@@ -442,7 +435,7 @@ QCoro::Task<void> NoteEditor::changeSeparatorTask(std::optional<QString> separat
             throw AppError(QStringLiteral("no library"));
         co_await controller->setNoteSeparator(_path, _noteSeparator, folder());
     } catch (...) {
-        const QString failure = failureText(strings, "Changing a note's separator");
+        const QString failure = handledErrorText(strings.data(), "Changing a note's separator");
         if (self)
             emit self->message(failure);
     }

@@ -27,7 +27,7 @@ AppPage {
             })
     }
 
-    // Screens of other features that are stacked over the whole frame when present.
+    // Pages stacked over the whole frame when present; another feature's screen goes by its name.
     function pushOverFrame(component, properties) {
         for (let item = page.parent; item; item = item.parent) {
             if (typeof item.pushOverFrame === "function") {
@@ -39,7 +39,6 @@ AppPage {
 
     Component { id: separatorDialog; NoteSeparatorDialog {} }
     Component { id: pendingPage; PlaceholderPage {} }
-    Component { id: tariffsPage; TariffsSettingsScreen {} }
 
     WorkspacePicker { id: picker }
 
@@ -154,7 +153,7 @@ AppPage {
                 glyph: "wallet"
                 title: App.strings.feeTariffs
                 subtitle: App.strings.feeTariffsHint
-                onClicked: page.pushOverFrame(tariffsPage, {})
+                onClicked: page.pushOverFrame("TariffsSettingsScreen", {})
                 AppIcon { glyph: "chevron_right"; color: AppTheme.onSurfaceVariant }
             }
             SettingsTile {
