@@ -17,8 +17,13 @@ FocusScope {
     property alias rootStack: overFrame
 
     function select(index) { App.router.goDestination(index) }
-    // Stacks a page over the whole frame (rail and bar included).
-    function pushOverFrame(component, properties) { overFrame.push(component, properties || {}) }
+    // Stacks a page over the whole frame (rail and bar included): a component, or the name of a
+    // screen of another feature (features do not name each other's types).
+    function pushOverFrame(page, properties) {
+        overFrame.push(typeof page === "string" ? framePages[page] : page, properties || {})
+    }
+    readonly property var framePages: ({ "TariffsSettingsScreen": tariffsSettingsPage })
+    Component { id: tariffsSettingsPage; TariffsSettingsScreen {} }
 
     Binding { target: App.router; property: "rootCanPop"; value: overFrame.depth > 0 }
     Connections {

@@ -29,3 +29,10 @@ private:
     Kind _kind;
     QString _message;
 };
+
+// The exception being handled, as an AppError: its own kind, or `unexpected` for any other
+// exception. Call it only inside a catch block.
+AppError currentError();
+
+// Writes the failure's message (with its paths) to the log; `context` says what was being done.
+void logError(const char *context, const AppError &error);

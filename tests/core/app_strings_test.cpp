@@ -30,7 +30,7 @@ const QStringList kKeys = {
     u"assistantWorking"_s, u"attach"_s, u"attachFiles"_s, u"attachMedia"_s, u"attachmentDeleted"_s,
     u"attachments"_s, u"attachPhoto"_s, u"availableBalance"_s, u"blanqoKeepCopy"_s,
     u"blanqoProgress"_s, u"blanqoReplaceOriginal"_s, u"blanqoSkip"_s, u"blanqoSummary"_s, u"bold"_s,
-    u"bulletList"_s, u"cancel"_s, u"cash"_s, u"changeWorkspace"_s, u"checklistTitleHint"_s,
+    u"bulletList"_s, u"cancel"_s, u"cash"_s, u"changeWorkspace"_s, u"checklistItemHint"_s, u"checklistTitleHint"_s,
     u"chooseDestination"_s, u"chooseThisFolder"_s, u"chooseWorkspace"_s, u"cleanAll"_s,
     u"cleanCopyErased"_s, u"cleanHideValues"_s, u"cleanMediaCta"_s, u"cleanNothingFound"_s,
     u"cleanRemainingHeading"_s, u"cleanRemovedCount"_s, u"cleanRemovedHeading"_s,
@@ -45,11 +45,11 @@ const QStringList kKeys = {
     u"dropToImport"_s, u"duplicate"_s, u"edit"_s, u"editMode"_s, u"editNoteTitle"_s, u"editTags"_s,
     u"editTransaction"_s, u"emptyFolderMessage"_s, u"emptyFolderTitle"_s, u"emptyNoteError"_s,
     u"emptyTrash"_s, u"emptyTrashMessage"_s, u"emptyTrashTitle"_s, u"english"_s,
-    u"eraseCleanCopy"_s, u"example"_s, u"expense"_s, u"favorites"_s, u"favoritesEmpty"_s,
+    u"eraseCleanCopy"_s, u"errorText"_s, u"example"_s, u"expense"_s, u"favorites"_s, u"favoritesEmpty"_s,
     u"feeAddBracket"_s, u"feeAddOperator"_s, u"feeBest"_s, u"feeBracketFee"_s, u"feeBracketFrom"_s,
     u"feeBracketInvalid"_s, u"feeBracketOverlap"_s, u"feeBracketTo"_s, u"feeChannelApp"_s,
     u"feeChannelUssd"_s, u"feeDeleteOperator"_s, u"feeDirect"_s, u"feeEstimated"_s, u"feeGridApp"_s,
-    u"feeGridEmpty"_s, u"feeGridOptional"_s, u"feeGridOther"_s, u"feeGridSame"_s, u"feeNameTaken"_s,
+    u"feeGridEmpty"_s, u"feeGridOptional"_s, u"feeGridOther"_s, u"feeGridSame"_s, u"feeGridsNote"_s, u"feeNameTaken"_s,
     u"feeNeedGrids"_s, u"feeNoPlan"_s, u"feeOperator"_s, u"feeOperatorName"_s, u"feeOps"_s,
     u"feeResetConfirm"_s, u"feeResetDefaults"_s, u"feeRestoreOfficial"_s,
     u"feeRestoreOfficialConfirm"_s, u"fees"_s, u"feeSaves"_s, u"feeSplit"_s, u"feeTabApp"_s,
@@ -66,15 +66,15 @@ const QStringList kKeys = {
     u"llmProvider"_s, u"llmServiceError"_s, u"llmStalled"_s, u"llmTimeout"_s,
     u"llmUnexpectedReply"_s, u"loadModels"_s, u"locationDesktop"_s, u"locationDocuments"_s,
     u"locationDownloads"_s, u"locationHome"_s, u"longPressToToggleColumns"_s, u"malagasy"_s,
-    u"menu"_s, u"metadataCategory"_s, u"metadataFoundCount"_s, u"more"_s, u"move"_s,
+    u"mediaFilter"_s, u"menu"_s, u"metadataCategory"_s, u"metadataFoundCount"_s, u"more"_s, u"move"_s,
     u"moveInReport"_s, u"multipleSelection"_s, u"nameLabel"_s, u"nDeleted"_s, u"needWorkspace"_s,
     u"newConversation"_s, u"newFolder"_s, u"newFolderTitle"_s, u"newNote"_s, u"newNoteTitle"_s,
     u"newTask"_s, u"newTransaction"_s, u"next"_s, u"nMoved"_s, u"noContents"_s, u"noMedia"_s,
     u"noMetadataFound"_s, u"noResults"_s, u"normalMode"_s, u"noTasks"_s, u"note"_s,
     u"noteContent"_s, u"notes"_s, u"noteSaved"_s, u"noteSeparator"_s, u"noteSeparatorInherited"_s,
     u"noteSeparatorOverride"_s, u"noteTitle"_s, u"noteTitleHint"_s, u"noTransactions"_s,
-    u"nSelected"_s, u"numberedList"_s, u"open"_s, u"parentFolder"_s, u"pathCopied"_s,
-    u"photosAttached"_s, u"preview"_s, u"previous"_s, u"purchase"_s, u"refresh"_s,
+    u"nSelected"_s, u"numberedList"_s, u"open"_s, u"options"_s, u"parentFolder"_s, u"pathCopied"_s,
+    u"photosAttached"_s, u"poweredBy"_s, u"preview"_s, u"previous"_s, u"purchase"_s, u"refresh"_s,
     u"removeFromFavorites"_s, u"rename"_s, u"replace"_s, u"resellerOpenInBrowser"_s,
     u"resellerSignOut"_s, u"resellerSignOutBody"_s, u"resellerSignOutTitle"_s,
     u"resellerUnsupportedBody"_s, u"restore"_s, u"sale"_s, u"save"_s, u"search"_s, u"searchHint"_s,
@@ -103,7 +103,7 @@ const QStringList kLanguages = {u"fr"_s, u"en"_s, u"mg"_s};
 const QSet<QString> kEnglishSameAsFrench = {
     u"aboutVersion"_s, u"cleanTotalHeading"_s, u"date"_s, u"feeChannelUssd"_s,
     u"feeDirect"_s, u"feeTabApp"_s, u"images"_s, u"locationDocuments"_s,
-    u"malagasy"_s, u"menu"_s, u"note"_s, u"notes"_s, u"tags"_s, u"type"_s};
+    u"malagasy"_s, u"menu"_s, u"note"_s, u"notes"_s, u"options"_s, u"tags"_s, u"type"_s};
 const QSet<QString> kMalagasySameAsFrench = {
     u"assistantSettings"_s, u"feeChannelUssd"_s, u"feeTabApp"_s, u"malagasy"_s, u"tags"_s};
 
@@ -120,9 +120,9 @@ QList<QMetaProperty> ownProperties()
 
 TEST(AppStringsTest, MetaObjectExposesExactlyTheTableKeys)
 {
-    ASSERT_EQ(kKeys.size(), 367);
+    ASSERT_EQ(kKeys.size(), 373);
     const QSet<QString> expected(kKeys.cbegin(), kKeys.cend());
-    ASSERT_EQ(expected.size(), 367) << "duplicate key in the test's list";
+    ASSERT_EQ(expected.size(), 373) << "duplicate key in the test's list";
 
     QStringList exposed;
     for (const QMetaProperty &prop : ownProperties()) {
@@ -139,7 +139,7 @@ TEST(AppStringsTest, MetaObjectExposesExactlyTheTableKeys)
         exposed.append(QString::fromLatin1(method.name()));
     }
 
-    EXPECT_EQ(exposed.size(), 367);
+    EXPECT_EQ(exposed.size(), 373);
     const QSet<QString> exposedSet(exposed.cbegin(), exposed.cend());
     EXPECT_EQ(exposedSet.size(), exposed.size()) << "a key is exposed twice (overload or clash)";
     for (const QString &key : expected)
@@ -330,4 +330,38 @@ TEST(AppStringsTest, EnumKeyedEntries)
         EXPECT_TRUE(s.cleanStatusDetail(u"VerifiedClean"_s).isEmpty());
         EXPECT_TRUE(s.metadataCategory(u"GPS"_s).isEmpty());
     }
+}
+
+// A taken name has its own text; every other failure reads as the generic one, in the
+// interface language, whatever the exception's message said.
+TEST(AppStringsTest, ErrorTextFollowsTheKind)
+{
+    using Kind = AppError::Kind;
+    const struct {
+        Kind kind;
+        QString en;
+        QString fr;
+    } cases[] = {
+        {Kind::unexpected, u"Something went wrong."_s, u"Une erreur est survenue."_s},
+        {Kind::noWorkspace, u"Something went wrong."_s, u"Une erreur est survenue."_s},
+        {Kind::notFound, u"Something went wrong."_s, u"Une erreur est survenue."_s},
+        {Kind::alreadyExists, u"This name already exists."_s, u"Ce nom existe déjà."_s},
+        {Kind::readFailed, u"Something went wrong."_s, u"Une erreur est survenue."_s},
+        {Kind::writeFailed, u"Something went wrong."_s, u"Une erreur est survenue."_s},
+        {Kind::invalidInput, u"Something went wrong."_s, u"Une erreur est survenue."_s},
+        {Kind::unavailable, u"Something went wrong."_s, u"Une erreur est survenue."_s},
+    };
+    const AppStrings en(u"en"_s);
+    const AppStrings fr(u"fr"_s);
+    for (const auto &c : cases) {
+        EXPECT_EQ(en.errorText(c.kind), c.en) << int(c.kind);
+        EXPECT_EQ(fr.errorText(c.kind), c.fr) << int(c.kind);
+        // The number QML passes picks the same text.
+        QString viaMeta;
+        ASSERT_TRUE(QMetaObject::invokeMethod(const_cast<AppStrings *>(&en), "errorText",
+                                              Q_RETURN_ARG(QString, viaMeta), Q_ARG(int, int(c.kind))));
+        EXPECT_EQ(viaMeta, c.en);
+    }
+    // A number outside the enum (a stale QML value) still gives a text.
+    EXPECT_EQ(en.errorText(99), u"Something went wrong."_s);
 }

@@ -1,4 +1,5 @@
 #include "features/accounting/application/ledger_controller.h"
+#include "core/formatting/thousands_formatter.h"
 
 #include "support/await.h"
 #include "support/files.h"

@@ -1,4 +1,5 @@
 #include "features/library/domain/library_entry.h"
+#include "features/library/data/file_kind.h"
 
 #include "support/await.h"
 

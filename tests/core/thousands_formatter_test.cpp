@@ -1,4 +1,4 @@
-#include "core/components/thousands_formatter.h"
+#include "core/formatting/thousands_formatter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "app/components/amount_format.h"
 
-#include "core/components/thousands_formatter.h"
+#include "core/formatting/thousands_formatter.h"
 
 int AmountFormat::maxDigits() const
 {

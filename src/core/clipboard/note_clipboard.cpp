@@ -253,7 +253,7 @@ QCoro::Task<int> copyNoteToClipboard(QString text, QStringList mediaPaths, QClip
     if (!clipboard)
         clipboard = QGuiApplication::clipboard();
     if (!clipboard)
-        throw AppError(QStringLiteral("Presse-papiers indisponible."));
+        throw AppError(AppError::Kind::unavailable, QStringLiteral("Presse-papiers indisponible."));
     clipboard->setMimeData(NoteClipboard::toMimeData(content).release());
     co_return content.filesPlaced;
 }

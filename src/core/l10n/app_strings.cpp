@@ -465,6 +465,11 @@ QString AppStrings::changeWorkspace() const
               u"Ovay ny dossier fiasana");
 }
 
+QString AppStrings::checklistItemHint() const
+{
+    return _t(u"Élément", u"Item", u"Singa");
+}
+
 QString AppStrings::checklistTitleHint() const
 {
     return _t(u"Titre de la liste", u"Checklist title", u"Lohatenin'ny lisitra");
@@ -913,6 +918,16 @@ QString AppStrings::feeGridSame() const
               u"Famindrana: operatera mitovy");
 }
 
+QString AppStrings::feeGridsNote() const
+{
+    return _t(u"Grilles officielles MVola et Orange (Orange : en vigueur depuis février 2025). "
+              u"Vérifiez avant les grosses opérations.",
+              u"Official MVola and Orange grids (Orange: in force since Feb 2025). Confirm before "
+              u"large operations.",
+              u"Tabilao ofisialin'ny MVola sy Orange (Orange: manan-kery hatramin'ny Febroary "
+              u"2025). Hamarino alohan'ny fandefasana vola be.");
+}
+
 QString AppStrings::feeNameTaken() const
 {
     return _t(u"Ce nom existe déjà.", u"This name already exists.", u"Efa misy io anarana io.");
@@ -1285,6 +1300,11 @@ QString AppStrings::malagasy() const
     return u"Malagasy"_s;
 }
 
+QString AppStrings::mediaFilter() const
+{
+    return _t(u"Médias", u"Media", u"Sary sy video");
+}
+
 QString AppStrings::menu() const
 {
     return _t(u"Menu", u"Menu", u"Menio");
@@ -1455,6 +1475,11 @@ QString AppStrings::open() const
     return _t(u"Ouvrir", u"Open", u"Sokafy");
 }
 
+QString AppStrings::options() const
+{
+    return _t(u"Options", u"Options", u"Safidy");
+}
+
 QString AppStrings::parentFolder() const
 {
     return _t(u"Dossier parent", u"Parent folder", u"Dossier ambony");
@@ -1463,6 +1488,11 @@ QString AppStrings::parentFolder() const
 QString AppStrings::pathCopied() const
 {
     return _t(u"Chemin copié", u"Path copied", u"Voadika ny lalana");
+}
+
+QString AppStrings::poweredBy() const
+{
+    return _t(u"Propulsé par Vesket", u"Powered by Vesket", u"Entanin'i Vesket");
 }
 
 QString AppStrings::preview() const
@@ -2266,4 +2296,27 @@ QString AppStrings::toolResults(const QString &count) const
 QString AppStrings::toolItems(int n) const
 {
     return _t(u"%1 élément(s)", u"%1 item(s)", u"%1 singa").arg(n);
+}
+
+QString AppStrings::errorText(int kind) const
+{
+    return errorText(AppError::Kind(kind));
+}
+
+QString AppStrings::errorText(AppError::Kind kind) const
+{
+    switch (kind) {
+    case AppError::Kind::alreadyExists:
+        // The text of the fee screen's taken name fits every taken name.
+        return feeNameTaken();
+    case AppError::Kind::unexpected:
+    case AppError::Kind::noWorkspace:
+    case AppError::Kind::notFound:
+    case AppError::Kind::readFailed:
+    case AppError::Kind::writeFailed:
+    case AppError::Kind::invalidInput:
+    case AppError::Kind::unavailable:
+        break;
+    }
+    return genericError();
 }

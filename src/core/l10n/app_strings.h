@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/errors.h"
+
 // Every text the user sees, in French (the base and fallback language), English and Malagasy.
 // Built for one language and rebuilt when the language changes, so the properties are CONSTANT.
 class AppStrings : public QObject
@@ -77,6 +79,7 @@ class AppStrings : public QObject
     Q_PROPERTY(QString cancel READ cancel CONSTANT)
     Q_PROPERTY(QString cash READ cash CONSTANT)
     Q_PROPERTY(QString changeWorkspace READ changeWorkspace CONSTANT)
+    Q_PROPERTY(QString checklistItemHint READ checklistItemHint CONSTANT)
     Q_PROPERTY(QString checklistTitleHint READ checklistTitleHint CONSTANT)
     Q_PROPERTY(QString chooseDestination READ chooseDestination CONSTANT)
     Q_PROPERTY(QString chooseThisFolder READ chooseThisFolder CONSTANT)
@@ -158,6 +161,7 @@ class AppStrings : public QObject
     Q_PROPERTY(QString feeGridOptional READ feeGridOptional CONSTANT)
     Q_PROPERTY(QString feeGridOther READ feeGridOther CONSTANT)
     Q_PROPERTY(QString feeGridSame READ feeGridSame CONSTANT)
+    Q_PROPERTY(QString feeGridsNote READ feeGridsNote CONSTANT)
     Q_PROPERTY(QString feeNameTaken READ feeNameTaken CONSTANT)
     Q_PROPERTY(QString feeNeedGrids READ feeNeedGrids CONSTANT)
     Q_PROPERTY(QString feeNoPlan READ feeNoPlan CONSTANT)
@@ -222,6 +226,7 @@ class AppStrings : public QObject
     Q_PROPERTY(QString locationHome READ locationHome CONSTANT)
     Q_PROPERTY(QString longPressToToggleColumns READ longPressToToggleColumns CONSTANT)
     Q_PROPERTY(QString malagasy READ malagasy CONSTANT)
+    Q_PROPERTY(QString mediaFilter READ mediaFilter CONSTANT)
     Q_PROPERTY(QString menu READ menu CONSTANT)
     Q_PROPERTY(QString more READ more CONSTANT)
     Q_PROPERTY(QString move READ move CONSTANT)
@@ -254,8 +259,10 @@ class AppStrings : public QObject
     Q_PROPERTY(QString noTransactions READ noTransactions CONSTANT)
     Q_PROPERTY(QString numberedList READ numberedList CONSTANT)
     Q_PROPERTY(QString open READ open CONSTANT)
+    Q_PROPERTY(QString options READ options CONSTANT)
     Q_PROPERTY(QString parentFolder READ parentFolder CONSTANT)
     Q_PROPERTY(QString pathCopied READ pathCopied CONSTANT)
+    Q_PROPERTY(QString poweredBy READ poweredBy CONSTANT)
     Q_PROPERTY(QString preview READ preview CONSTANT)
     Q_PROPERTY(QString previous READ previous CONSTANT)
     Q_PROPERTY(QString purchase READ purchase CONSTANT)
@@ -414,6 +421,7 @@ public:
     QString cancel() const;
     QString cash() const;
     QString changeWorkspace() const;
+    QString checklistItemHint() const;
     QString checklistTitleHint() const;
     QString chooseDestination() const;
     QString chooseThisFolder() const;
@@ -495,6 +503,7 @@ public:
     QString feeGridOptional() const;
     QString feeGridOther() const;
     QString feeGridSame() const;
+    QString feeGridsNote() const;
     QString feeNameTaken() const;
     QString feeNeedGrids() const;
     QString feeNoPlan() const;
@@ -559,6 +568,7 @@ public:
     QString locationHome() const;
     QString longPressToToggleColumns() const;
     QString malagasy() const;
+    QString mediaFilter() const;
     QString menu() const;
     QString more() const;
     QString move() const;
@@ -591,8 +601,10 @@ public:
     QString noTransactions() const;
     QString numberedList() const;
     QString open() const;
+    QString options() const;
     QString parentFolder() const;
     QString pathCopied() const;
+    QString poweredBy() const;
     QString preview() const;
     QString previous() const;
     QString purchase() const;
@@ -713,6 +725,11 @@ public:
     Q_INVOKABLE QString toolSettingsChanged(const QString &count) const;
     Q_INVOKABLE QString toolTrashed(const QString &count) const;
     Q_INVOKABLE QString zelmiError(const QString &text) const;
+
+    // What the screens say for a failure of this kind (AppError::Kind as a number in QML);
+    // the error's own message goes to the log only.
+    Q_INVOKABLE QString errorText(int kind) const;
+    QString errorText(AppError::Kind kind) const;
 
     // Keyed by the enum member's name ("verifiedClean", "gps", ...); an unknown name gives "".
     Q_INVOKABLE QString cleanStatusTitle(const QString &status) const;

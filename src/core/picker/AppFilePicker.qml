@@ -48,8 +48,8 @@ QtObject {
     function _platformDialog(context, mode, title) {
         return new Promise(resolve => {
             const filters = mode === "imageFiles"
-                ? ["Images (*.jpg *.jpeg *.png *.webp *.gif *.bmp *.heic *.heif *.svg *.tiff *.tif *.avif *.ico)"]
-                : ["Media (" + mediaExtensions.map(e => "*." + e).join(" ") + ")"]
+                ? [App.strings.images + " (*.jpg *.jpeg *.png *.webp *.gif *.bmp *.heic *.heif *.svg *.tiff *.tif *.avif *.ico)"]
+                : [App.strings.mediaFilter + " (" + mediaExtensions.map(e => "*." + e).join(" ") + ")"]
             const dialog = dialogComponent.createObject(context, { title: title, nameFilters: filters })
             dialog.accepted.connect(() => {
                 const paths = []

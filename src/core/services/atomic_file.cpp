@@ -24,10 +24,10 @@ void syncToDisk(QFile &file)
 #ifdef _WIN32
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
     if (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle))
-        throw AppError(QStringLiteral("Cannot flush %1").arg(file.fileName()));
+        throw AppError(AppError::Kind::writeFailed, QStringLiteral("Cannot flush %1").arg(file.fileName()));
 #else
     if (::fsync(file.handle()) != 0)
-        throw AppError(QStringLiteral("Cannot flush %1: %2")
+        throw AppError(AppError::Kind::writeFailed, QStringLiteral("Cannot flush %1: %2")
                            .arg(file.fileName(), QString::fromLocal8Bit(std::strerror(errno))));
 #endif
 }
@@ -36,7 +36,7 @@ void replaceFile(const QString &from, const QString &to)
 {
     // QFile::rename refuses an existing target; this replaces it in one step.
     if (const int code = tolvane::platform::replaceFile(toNativePath(from), toNativePath(to)))
-        throw AppError(QStringLiteral("Cannot replace %1: %2").arg(to, qt_error_string(code)));
+        throw AppError(AppError::Kind::writeFailed, QStringLiteral("Cannot replace %1: %2").arg(to, qt_error_string(code)));
 }
 
 } // namespace
@@ -45,15 +45,15 @@ void writeStringAtomic(const QString &path, const QString &text)
 {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
-        throw AppError(QStringLiteral("Cannot create folder %1").arg(info.absolutePath()));
+        throw AppError(AppError::Kind::writeFailed, QStringLiteral("Cannot create folder %1").arg(info.absolutePath()));
 
     const QString tmpPath = path + QStringLiteral(".tmp");
     QFile tmp(tmpPath);
     if (!tmp.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw AppError(QStringLiteral("Cannot write %1: %2").arg(tmpPath, tmp.errorString()));
+        throw AppError(AppError::Kind::writeFailed, QStringLiteral("Cannot write %1: %2").arg(tmpPath, tmp.errorString()));
     const QByteArray bytes = text.toUtf8();
     if (tmp.write(bytes) != bytes.size() || !tmp.flush())
-        throw AppError(QStringLiteral("Cannot write %1: %2").arg(tmpPath, tmp.errorString()));
+        throw AppError(AppError::Kind::writeFailed, QStringLiteral("Cannot write %1: %2").arg(tmpPath, tmp.errorString()));
     syncToDisk(tmp);
     tmp.close();
     replaceFile(tmpPath, path);

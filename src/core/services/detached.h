@@ -3,29 +3,29 @@
 #include "core/errors.h"
 
 #include <QCoroTask>
+#include <QObject>
 #include <QPointer>
-#include <QString>
 
-#include <exception>
 #include <functional>
+#include <optional>
 
-// Starts a task from a synchronous caller (QML, a slot) and hands any failure to `onError`,
-// unless `context` has died in the meantime.
+// Starts a task from a synchronous caller (QML, a slot). A failure is logged, then handed to
+// `onError` as an AppError (any other exception counts as `unexpected`) unless `context` has
+// died in the meantime; the screen shows the string table's text for its kind.
 inline void runDetached(QObject *context, QCoro::Task<void> task,
-                        std::function<void(const QString &)> onError)
+                        std::function<void(const AppError &)> onError = {})
 {
     [](QPointer<QObject> ctx, QCoro::Task<void> t,
-       std::function<void(const QString &)> report) -> QCoro::Task<void> {
-        QString message;
+       std::function<void(const AppError &)> report) -> QCoro::Task<void> {
+        std::optional<AppError> error;
         try {
             co_await std::move(t);
             co_return;
-        } catch (const AppError &e) {
-            message = e.message();
-        } catch (const std::exception &e) {
-            message = QString::fromUtf8(e.what());
+        } catch (...) {
+            error = currentError();
         }
+        logError(ctx ? ctx->metaObject()->className() : "detached task", *error);
         if (ctx && report)
-            report(message);
+            report(*error);
     }(QPointer<QObject>(context), std::move(task), std::move(onError));
 }

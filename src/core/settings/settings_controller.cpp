@@ -73,7 +73,7 @@ QCoro::Task<void> SettingsController::signOutReseller()
 
 void SettingsController::_report(QCoro::Task<void> task)
 {
-    runDetached(this, std::move(task), [this](const QString &message) { emit failed(message); });
+    runDetached(this, std::move(task), [this](const AppError &error) { emit failed(error.message(), int(error.kind())); });
 }
 
 void SettingsController::changeThemeMode(const QString &name)

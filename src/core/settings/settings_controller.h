@@ -60,7 +60,8 @@ public:
 
 signals:
     void changed();
-    void failed(const QString &message);
+    // `message` is for the log; the screen shows the text of `kind` (AppError::Kind).
+    void failed(const QString &message, int kind);
 
 private:
     QCoro::Task<void> _update(AppSettings next);

@@ -15,7 +15,7 @@ void WorkspaceController::ensureLoaded()
     if (_loadStarted)
         return;
     _loadStarted = true;
-    runDetached(this, _load(), [this](const QString &) { _publish(Status::error, std::nullopt); });
+    runDetached(this, _load(), [this](const AppError &) { _publish(Status::error, std::nullopt); });
 }
 
 QCoro::Task<void> WorkspaceController::_load()
@@ -68,7 +68,7 @@ void WorkspaceController::chooseRoot(const QString &path)
         const bool ok = co_await self->setRoot(p);
         if (self)
             emit self->rootChosen(ok);
-    }(self, local), [this](const QString &message) { emit errorOccurred(message); });
+    }(self, local), [this](const AppError &error) { emit errorOccurred(int(error.kind())); });
 }
 
 void WorkspaceController::chooseAppFolder()
@@ -78,5 +78,5 @@ void WorkspaceController::chooseAppFolder()
         const bool ok = co_await self->useAppFolder();
         if (self)
             emit self->rootChosen(ok);
-    }(self), [this](const QString &message) { emit errorOccurred(message); });
+    }(self), [this](const AppError &error) { emit errorOccurred(int(error.kind())); });
 }

@@ -42,7 +42,8 @@ signals:
     void stateChanged();
     void rootChanged();
     void rootChosen(bool ok);
-    void errorOccurred(const QString &message);
+    // The kind of the failure (AppError::Kind).
+    void errorOccurred(int kind);
 
 private:
     QCoro::Task<void> _load();

@@ -70,6 +70,6 @@ QString WorkspaceService::appFolderPath()
 {
     const QString path = QDir(_documentsDir).filePath(QStringLiteral("Tolvane"));
     if (!QDir().mkpath(path))
-        throw AppError(QStringLiteral("Cannot create folder %1").arg(path));
+        throw AppError(AppError::Kind::writeFailed, QStringLiteral("Cannot create folder %1").arg(path));
     return path;
 }

@@ -135,7 +135,7 @@ AppPage {
                 objectName: "poweredBy"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 24
-                text: "Powered by Vesket"
+                text: App.strings.poweredBy
                 font.bold: true
                 color: AppTheme.primary
             }

@@ -18,7 +18,7 @@ void LedgerController::_rebuild()
     const auto root = _workspace ? _workspace->root() : std::nullopt;
     _store = root ? std::make_shared<AccountingStore>(*root) : nullptr;
     emit storeChanged();
-    runDetached(this, reload(), [](const QString &) {});
+    runDetached(this, reload());
 }
 
 void LedgerController::_publish(QList<LedgerEntry> entries)

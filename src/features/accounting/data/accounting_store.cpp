@@ -1,8 +1,9 @@
 #include "features/accounting/data/accounting_store.h"
 
+#include "core/errors.h"
 #include "core/services/atomic_file.h"
 #include "core/services/json_util.h"
-#include "features/library/data/on_worker.h"
+#include "core/services/on_worker.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -62,7 +63,7 @@ QCoro::Task<void> AccountingStore::_change(std::function<void(QList<LedgerEntry>
                 const QString keep = path + QStringLiteral(".corrupt");
                 QFile::remove(keep);
                 if (!QFile::copy(path, keep))
-                    throw std::runtime_error("Cannot keep a copy of the damaged ledger");
+                    throw AppError(AppError::Kind::writeFailed, QStringLiteral("Cannot keep a copy of the damaged ledger"));
             }
             change(read.entries);
             OrderedJson entries = OrderedJson::array();

@@ -98,18 +98,6 @@ std::optional<LedgerEntry> LedgerEntry::tryFromJson(const OrderedJson &json)
     return entry;
 }
 
-QString formatAr(int64_t amount)
-{
-    const QChar nbsp(0x00A0);
-    const bool negative = amount < 0;
-    // The magnitude of the smallest value does not fit in int64_t.
-    const uint64_t magnitude = negative ? uint64_t(-(amount + 1)) + 1 : uint64_t(amount);
-    QString digits = QString::number(magnitude);
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, nbsp);
-    return (negative ? QStringLiteral("-") : QString()) + digits + nbsp + QStringLiteral("Ar");
-}
-
 QString formatLedgerDate(const QDateTime &date)
 {
     return date.toString(QStringLiteral("dd/MM/yyyy"));

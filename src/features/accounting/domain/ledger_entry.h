@@ -38,7 +38,5 @@ struct LedgerEntry {
     bool operator==(const LedgerEntry &) const = default;
 };
 
-// "1 234 567 Ar" with no-break spaces; "-2 500 Ar".
-QString formatAr(int64_t amount);
 // "dd/MM/yyyy".
 QString formatLedgerDate(const QDateTime &date);

@@ -28,7 +28,7 @@ AppPage {
     LedgerModel {
         id: ledger
         ledger: App.ledger
-        onFailed: message => { Ui.clearSnacks(); Ui.showSnack(message.length > 0 ? message : App.strings.genericError) }
+        onFailed: kind => { Ui.clearSnacks(); Ui.showSnack(App.strings.errorText(kind)) }
     }
 
     Component {

@@ -1,6 +1,6 @@
 #include "ledger_model.h"
 
-#include "core/components/thousands_formatter.h"
+#include "core/formatting/thousands_formatter.h"
 #include "core/services/detached.h"
 
 #include <QUuid>
@@ -135,9 +135,9 @@ void LedgerModel::save(const QString &id, const QDateTime &date, const QString &
         return;
     const QPointer<LedgerModel> self(this);
     auto saving = _ledger->save(makeEntry(id, date, amountText, account, type, direction, note));
-    runDetached(this, std::move(saving), [self](const QString &message) {
+    runDetached(this, std::move(saving), [self](const AppError &error) {
         if (self)
-            emit self->failed(message);
+            emit self->failed(int(error.kind()));
     });
 }
 
@@ -147,8 +147,8 @@ void LedgerModel::remove(const QString &id)
         return;
     const QPointer<LedgerModel> self(this);
     auto removing = _ledger->remove(id);
-    runDetached(this, std::move(removing), [self](const QString &message) {
+    runDetached(this, std::move(removing), [self](const AppError &error) {
         if (self)
-            emit self->failed(message);
+            emit self->failed(int(error.kind()));
     });
 }

@@ -71,7 +71,8 @@ signals:
     void ledgerChanged();
     void filterChanged();
     void rowsChanged();
-    void failed(const QString &message);
+    // The kind of the failure (AppError::Kind); the screen shows its text.
+    void failed(int kind);
 
 private:
     void _rebuild();

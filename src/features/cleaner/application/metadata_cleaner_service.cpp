@@ -33,7 +33,7 @@ QString MetadataCleanerService::defaultTemporaryFolder()
 QString MetadataCleanerService::_ensureTemporaryFolder() const
 {
     if (!QDir().mkpath(_temporaryFolder))
-        throw AppError(QStringLiteral("Cannot create folder %1").arg(_temporaryFolder));
+        throw AppError(AppError::Kind::writeFailed, QStringLiteral("Cannot create folder %1").arg(_temporaryFolder));
     return _temporaryFolder;
 }
 

@@ -10,7 +10,7 @@
 TariffsController::TariffsController(std::shared_ptr<TariffStore> store, QObject *parent)
     : QObject(parent), _store(std::move(store)), _list(madagascarTariffs())
 {
-    runDetached(this, load(), [](const QString &) {});
+    runDetached(this, load());
 }
 
 void TariffsController::_publish(QList<OperatorTariff> list)

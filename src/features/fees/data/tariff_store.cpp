@@ -4,7 +4,7 @@
 #include "core/services/app_paths.h"
 #include "core/services/atomic_file.h"
 #include "core/services/json_util.h"
-#include "features/library/data/on_worker.h"
+#include "core/services/on_worker.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -45,7 +45,7 @@ void removeTariffs(const QString &path)
 {
     QFile file(path);
     if (file.exists() && !file.remove())
-        throw AppError(QStringLiteral("Cannot delete %1: %2").arg(path, file.errorString()));
+        throw AppError(AppError::Kind::writeFailed, QStringLiteral("Cannot delete %1: %2").arg(path, file.errorString()));
 }
 
 } // namespace

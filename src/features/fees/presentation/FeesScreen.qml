@@ -174,7 +174,7 @@ AppPage {
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 // The string table has no key for this line.
-                text: "Official MVola and Orange grids (Orange: in force since Feb 2025). Confirm before large operations."
+                text: App.strings.feeGridsNote
                 wrapMode: Text.Wrap
                 font.pixelSize: 12
                 color: AppTheme.onSurfaceVariant

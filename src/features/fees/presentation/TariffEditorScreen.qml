@@ -54,7 +54,7 @@ AppPage {
         id: book
         tariffs: App.tariffs
         onSaved: page.close()
-        onFailed: message => { Ui.clearSnacks(); Ui.showSnack(message.length > 0 ? message : App.strings.genericError) }
+        onFailed: kind => { Ui.clearSnacks(); Ui.showSnack(App.strings.errorText(kind)) }
     }
 
     header: AppBar {

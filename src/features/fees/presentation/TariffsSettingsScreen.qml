@@ -14,7 +14,7 @@ AppPage {
     TariffBook {
         id: tariffBook
         tariffs: App.tariffs
-        onFailed: message => { Ui.clearSnacks(); Ui.showSnack(message.length > 0 ? message : App.strings.genericError) }
+        onFailed: kind => { Ui.clearSnacks(); Ui.showSnack(App.strings.errorText(kind)) }
     }
 
     Component { id: editorPage; TariffEditorScreen {} }

@@ -1,7 +1,6 @@
 #include "fee_calculator.h"
 
-#include "core/components/thousands_formatter.h"
-#include "features/accounting/domain/ledger_entry.h"
+#include "core/formatting/thousands_formatter.h"
 
 FeeCalculator::FeeCalculator(QObject *parent) : QObject(parent)
 {

@@ -1,8 +1,7 @@
 #include "tariff_book.h"
 
-#include "core/components/thousands_formatter.h"
+#include "core/formatting/thousands_formatter.h"
 #include "core/services/detached.h"
-#include "features/accounting/domain/ledger_entry.h"
 
 #include <cmath>
 
@@ -89,12 +88,12 @@ void TariffBook::_run(QCoro::Task<void> task)
             emit book->saved();
         }
     }(self, std::move(task));
-    runDetached(this, std::move(finishing), [self](const QString &message) {
+    runDetached(this, std::move(finishing), [self](const AppError &error) {
         if (!self)
             return;
         self->_busy = false;
         emit self->busyChanged();
-        emit self->failed(message);
+        emit self->failed(int(error.kind()));
     });
 }
 

@@ -54,7 +54,8 @@ signals:
     void changed();
     void busyChanged();
     void saved();
-    void failed(const QString &message);
+    // The kind of the failure (AppError::Kind); the screen shows its text.
+    void failed(int kind);
 
 private:
     void _run(QCoro::Task<void> task);

@@ -1,6 +1,7 @@
 #include "features/library/application/library_controller.h"
 
 #include "core/errors.h"
+#include "features/library/domain/note_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,7 +12,7 @@ std::shared_ptr<LibraryRepository> LibraryController::_repo() const
 {
     auto repo = _state ? _state->repository() : nullptr;
     if (!repo)
-        throw AppError(QStringLiteral("Aucun dossier de travail sélectionné."));
+        throw AppError(AppError::Kind::noWorkspace, QStringLiteral("Aucun dossier de travail sélectionné."));
     return repo;
 }
 
@@ -143,7 +144,9 @@ QCoro::Task<QString> LibraryController::readNote(QString path)
 QCoro::Task<void> LibraryController::saveNote(QString path, QString text)
 {
     const auto repo = _repo();
+    const QPointer<LibraryState> state = _state;
     co_await repo->writeTextFile(path, text);
+    _touchDirectory(state, QFileInfo(path).path());
 }
 
 QCoro::Task<void> LibraryController::saveTable(QString path, TableDocument document)
@@ -226,4 +229,14 @@ QCoro::Task<QString> LibraryController::attachImage(QString noteFolder, QString 
     const QString copy = co_await repo->attachImageToDir(noteFolder, imagePath);
     _touchIndex(state);
     co_return QDir(noteFolder).relativeFilePath(copy);
+}
+
+QCoro::Task<void> LibraryController::removeAttachment(QString noteFolder, QString path)
+{
+    if (!NoteFile::isManagedAttachment(path, noteFolder))
+        co_return;
+    const auto repo = _repo();
+    const QPointer<LibraryState> state = _state;
+    co_await repo->deleteFile(path);
+    _touchIndex(state);
 }

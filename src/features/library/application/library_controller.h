@@ -48,6 +48,9 @@ public:
     QCoro::Task<QString> storeCleanedIn(QString folder, QString originalPath, QString cleanedPath);
     // Relative to the note folder, with "/" separators.
     QCoro::Task<QString> attachImage(QString noteFolder, QString imagePath);
+    // Called once a link is gone from a note: an attachment the note owns (inside its
+    // ".attachments" folder) is deleted for good; a file linked from elsewhere stays.
+    QCoro::Task<void> removeAttachment(QString noteFolder, QString path);
 
 private:
     // The current repository, or the state error when no workspace is chosen.

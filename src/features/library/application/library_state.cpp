@@ -2,7 +2,7 @@
 
 #include "core/workspace/workspace_controller.h"
 
-#include "features/library/data/on_worker.h"
+#include "core/services/on_worker.h"
 
 #include <QCoroFuture>
 #include <QDir>

@@ -47,7 +47,7 @@ QString numbered(const QString &folder, const QString &base, const QString &ext,
 void makeFolder(const QString &folder)
 {
     if (!QDir().mkpath(folder))
-        throw FileSystemError(QStringLiteral("Impossible de créer le dossier %1").arg(folder), folder);
+        throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible de créer le dossier %1").arg(folder), folder);
 }
 
 enum class ChildType { folder, file, other };
@@ -175,7 +175,8 @@ QString LibraryRepository::_claimFile(const QString &desiredPath)
             return candidate;
         const bool taken = tolvane::platform::isTakenNameError(code) || _exists(candidate);
         if (!taken || attempt >= maxAttempts)
-            throw FileSystemError(QStringLiteral("Impossible de créer %1 : %2").arg(candidate, systemMessage(code)),
+            throw FileSystemError(taken ? AppError::Kind::alreadyExists : AppError::Kind::writeFailed,
+                                  QStringLiteral("Impossible de créer %1 : %2").arg(candidate, systemMessage(code)),
                                   candidate, code);
         candidate = numbered(folder, base, ext, attempt);
     }
@@ -226,24 +227,24 @@ void LibraryRepository::_copyInto(const QString &source, const QString &destinat
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        throw FileSystemError(QStringLiteral("Impossible de lire %1 : %2").arg(source, in.errorString()), source);
+        throw FileSystemError(AppError::Kind::readFailed, QStringLiteral("Impossible de lire %1 : %2").arg(source, in.errorString()), source);
     QFile out(destination);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw FileSystemError(QStringLiteral("Impossible d'écrire %1 : %2").arg(destination, out.errorString()),
+        throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible d'écrire %1 : %2").arg(destination, out.errorString()),
                               destination);
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 n = in.read(buffer.data(), buffer.size());
         if (n < 0)
-            throw FileSystemError(QStringLiteral("Impossible de lire %1 : %2").arg(source, in.errorString()), source);
+            throw FileSystemError(AppError::Kind::readFailed, QStringLiteral("Impossible de lire %1 : %2").arg(source, in.errorString()), source);
         if (n == 0)
             break;
         if (out.write(buffer.constData(), n) != n)
-            throw FileSystemError(QStringLiteral("Impossible d'écrire %1 : %2").arg(destination, out.errorString()),
+            throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible d'écrire %1 : %2").arg(destination, out.errorString()),
                                   destination);
     }
     if (!out.flush())
-        throw FileSystemError(QStringLiteral("Impossible d'écrire %1 : %2").arg(destination, out.errorString()),
+        throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible d'écrire %1 : %2").arg(destination, out.errorString()),
                               destination);
 }
 
@@ -260,17 +261,17 @@ bool LibraryRepository::_copyAcceptedFileInto(const QString &folder, const QStri
         }
         QFile in(source);
         if (!in.open(QIODevice::ReadOnly))
-            throw FileSystemError(QStringLiteral("Impossible de lire %1 : %2").arg(source, in.errorString()), source);
+            throw FileSystemError(AppError::Kind::readFailed, QStringLiteral("Impossible de lire %1 : %2").arg(source, in.errorString()), source);
         const QByteArray bytes = in.readAll();
         QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
         const QString text = utf8(bytes);
         if (utf8.hasError())
-            throw FileSystemError(QStringLiteral("Le fichier %1 n'est pas du texte UTF-8.").arg(source), source);
+            throw FileSystemError(AppError::Kind::readFailed, QStringLiteral("Le fichier %1 n'est pas du texte UTF-8.").arg(source), source);
         QFile out(target);
         const QByteArray encoded = text.toUtf8();
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(encoded) != encoded.size()
             || !out.flush())
-            throw FileSystemError(QStringLiteral("Impossible d'écrire %1 : %2").arg(target, out.errorString()), target);
+            throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible d'écrire %1 : %2").arg(target, out.errorString()), target);
         return true;
     } catch (...) {
         _dropClaim(target);
@@ -283,7 +284,7 @@ bool LibraryRepository::_copyDirectory(const QString &source, const QString &des
     const QString target = _uniquePath(destination);
     DirReader reader(source);
     if (!reader.ok())
-        throw FileSystemError(QStringLiteral("Impossible de lire le dossier %1 : %2")
+        throw FileSystemError(AppError::Kind::readFailed, QStringLiteral("Impossible de lire le dossier %1 : %2")
                                   .arg(source, systemMessage(reader.error())),
                               source, reader.error());
     bool copied = false;
@@ -336,7 +337,7 @@ LibraryRepository::WalkResult LibraryRepository::_walk(const QString &root, cons
         if (!reader.ok()) {
             if (recursive)
                 return;
-            throw FileSystemError(QStringLiteral("Impossible de lire le dossier %1 : %2")
+            throw FileSystemError(AppError::Kind::readFailed, QStringLiteral("Impossible de lire le dossier %1 : %2")
                                       .arg(dir, systemMessage(reader.error())),
                                   dir, reader.error());
         }
@@ -390,5 +391,8 @@ void LibraryRepository::_renamePath(const QString &from, const QString &to, bool
     const int code = replaceFile ? tolvane::platform::replaceFile(toNativePath(from), toNativePath(to))
                                  : tolvane::platform::movePath(toNativePath(from), toNativePath(to));
     if (code != 0)
-        throw FileSystemError(QStringLiteral("Impossible de renommer %1 : %2").arg(from, systemMessage(code)), from, code);
+        throw FileSystemError(!_exists(from)                               ? AppError::Kind::notFound
+                              : tolvane::platform::isTakenNameError(code) ? AppError::Kind::alreadyExists
+                                                                          : AppError::Kind::writeFailed,
+                              QStringLiteral("Impossible de renommer %1 : %2").arg(from, systemMessage(code)), from, code);
 }

@@ -2,7 +2,7 @@
 
 #include "features/library/data/file_system_error.h"
 #include "features/library/data/library_paths.h"
-#include "features/library/data/on_worker.h"
+#include "core/services/on_worker.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -18,7 +18,7 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
         || !file.flush())
-        throw FileSystemError(QStringLiteral("Impossible d'écrire %1 : %2").arg(path, file.errorString()), path);
+        throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible d'écrire %1 : %2").arg(path, file.errorString()), path);
 }
 
 QString entryName(const QString &path)
@@ -80,11 +80,11 @@ QCoro::Task<QString> LibraryRepository::readTextFile(QString path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw FileSystemError(QStringLiteral("Impossible de lire %1 : %2").arg(path, file.errorString()), path);
+        throw FileSystemError(AppError::Kind::readFailed, QStringLiteral("Impossible de lire %1 : %2").arg(path, file.errorString()), path);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
     QString text = utf8(file.readAll());
     if (utf8.hasError())
-        throw FileSystemError(QStringLiteral("Le fichier %1 n'est pas du texte UTF-8.").arg(path), path);
+        throw FileSystemError(AppError::Kind::readFailed, QStringLiteral("Le fichier %1 n'est pas du texte UTF-8.").arg(path), path);
     co_return text;
 }
 
@@ -128,9 +128,9 @@ QCoro::Task<QString> LibraryRepository::createFolder(QString parent, QString nam
 {
     const QString target = joinPath(parent, sanitizeFileName(name));
     if (QFileInfo(target).isDir())
-        throw FileSystemError(QStringLiteral("Un dossier du même nom existe déjà."), target);
+        throw FileSystemError(AppError::Kind::alreadyExists, QStringLiteral("Un dossier du même nom existe déjà."), target);
     if (!QDir().mkdir(target))
-        throw FileSystemError(QStringLiteral("Impossible de créer le dossier %1").arg(target), target);
+        throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible de créer le dossier %1").arg(target), target);
     co_return target;
 }
 
@@ -148,7 +148,7 @@ QCoro::Task<QString> LibraryRepository::rename(QString path, QString newName)
     if (target == path)
         co_return path;
     if (_exists(target))
-        throw FileSystemError(QStringLiteral("Un élément du même nom existe déjà."), target);
+        throw FileSystemError(AppError::Kind::alreadyExists, QStringLiteral("Un élément du même nom existe déjà."), target);
     _renamePath(path, target, false);
     co_await _metadata->move(path, target);
     co_return target;
@@ -158,7 +158,7 @@ QCoro::Task<QString> LibraryRepository::move(QString path, QString destinationFo
 {
     const auto self = shared_from_this();
     if (_isSameOrInside(path, destinationFolder))
-        throw FileSystemError(QStringLiteral("Impossible de déplacer un dossier dans lui-même."), path);
+        throw FileSystemError(AppError::Kind::invalidInput, QStringLiteral("Impossible de déplacer un dossier dans lui-même."), path);
     const QString desired = joinPath(destinationFolder, entryName(path));
     QString target;
     if (QFileInfo(path).isDir()) {
@@ -186,7 +186,7 @@ QCoro::Task<QString> LibraryRepository::duplicate(QString path)
         auto work = onWorker([path, target] {
             _copyDirectory(path, target);
             if (!QDir().mkpath(target))
-                throw FileSystemError(QStringLiteral("Impossible de créer le dossier %1").arg(target), target);
+                throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible de créer le dossier %1").arg(target), target);
         });
         (co_await std::move(work)).take();
         co_return target;
@@ -226,7 +226,7 @@ QCoro::Task<QStringList> LibraryRepository::importPaths(QString destinationFolde
                 if (move) {
                     auto removal = onWorker([source] {
                         if (!QDir(source).removeRecursively())
-                            throw FileSystemError(QStringLiteral("Impossible de supprimer %1").arg(source), source);
+                            throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible de supprimer %1").arg(source), source);
                     });
                     (co_await std::move(removal)).take();
                 }
@@ -236,7 +236,7 @@ QCoro::Task<QStringList> LibraryRepository::importPaths(QString destinationFolde
                     continue;
                 }
                 if (move && !QFile::remove(source))
-                    throw FileSystemError(QStringLiteral("Impossible de supprimer %1").arg(source), source);
+                    throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible de supprimer %1").arg(source), source);
             } else {
                 notImported.append(source);
             }
@@ -287,7 +287,7 @@ QCoro::Task<QString> LibraryRepository::storeCleanedIn(QString folder, QString o
 {
     const auto self = shared_from_this();
     if (!QDir().mkpath(folder))
-        throw FileSystemError(QStringLiteral("Impossible de créer le dossier %1").arg(folder), folder);
+        throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible de créer le dossier %1").arg(folder), folder);
     const QString target = co_await _copyToClaimedName(cleanedPath, _cleanedCopyPath(folder, originalPath, cleanedPath));
     co_return target;
 }
@@ -297,7 +297,7 @@ QCoro::Task<QString> LibraryRepository::attachImageToDir(QString noteFolder, QSt
     const auto self = shared_from_this();
     const QString folder = joinPath(noteFolder, QStringLiteral(".attachments"));
     if (!QDir().mkpath(folder))
-        throw FileSystemError(QStringLiteral("Impossible de créer le dossier %1").arg(folder), folder);
+        throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible de créer le dossier %1").arg(folder), folder);
     const QString target = co_await _copyToClaimedName(imagePath, joinPath(folder, entryName(imagePath)));
     co_return target;
 }
@@ -347,7 +347,7 @@ QCoro::Task<void> LibraryRepository::moveToTrash(QString path)
     const QString name = entryName(path);
     const QString trashDir = _trash->trashDir();
     if (!QDir().mkpath(trashDir))
-        throw FileSystemError(QStringLiteral("Impossible de créer le dossier %1").arg(trashDir), trashDir);
+        throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible de créer le dossier %1").arg(trashDir), trashDir);
     const QString trashed = joinPath(trashDir, id + QStringLiteral("__") + name);
     _renamePath(path, trashed, false);
     const TrashEntry entry{id, name, path, trashed, isDir, QDateTime::currentDateTime()};
@@ -417,7 +417,7 @@ QCoro::Task<void> LibraryRepository::deleteForever(QString id)
         else if (info.exists())
             removed = QFile::remove(target);
         if (!removed)
-            throw FileSystemError(QStringLiteral("Impossible de supprimer %1").arg(target), target);
+            throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible de supprimer %1").arg(target), target);
     });
     (co_await std::move(work)).take();
     co_await _trash->remove(id);
@@ -429,4 +429,16 @@ QCoro::Task<void> LibraryRepository::emptyTrash()
     const QList<TrashEntry> entries = co_await _trash->list();
     for (const TrashEntry &entry : entries)
         co_await deleteForever(entry.id);
+}
+
+QCoro::Task<void> LibraryRepository::deleteFile(QString path)
+{
+    const auto self = shared_from_this();
+    auto work = onWorker([path] {
+        QFile file(path);
+        if (file.exists() && !file.remove())
+            throw FileSystemError(AppError::Kind::writeFailed,
+                                  QStringLiteral("Impossible de supprimer %1 : %2").arg(path, file.errorString()), path);
+    });
+    (co_await std::move(work)).take();
 }

@@ -53,6 +53,8 @@ public:
     QCoro::Task<QString> storeCleaned(QString originalPath, QString cleanedPath, bool replace);
     QCoro::Task<QString> storeCleanedIn(QString folder, QString originalPath, QString cleanedPath);
     QCoro::Task<QString> attachImageToDir(QString noteFolder, QString imagePath);
+    // Deletes a file for good, without the trash; a file already gone counts as deleted.
+    QCoro::Task<void> deleteFile(QString path);
 
     QCoro::Task<EntryMeta> getMeta(QString path);
     QCoro::Task<void> setFavorite(QString path, bool favorite);

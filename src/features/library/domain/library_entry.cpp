@@ -1,7 +1,5 @@
 #include "features/library/domain/library_entry.h"
 
-#include "features/library/domain/table_document.h"
-
 #include <QSet>
 
 namespace {
@@ -109,20 +107,6 @@ EntryKind kindForExtension(const QString &ext)
     if (noteExtensions().contains(ext))
         return EntryKind::note;
     return EntryKind::other;
-}
-
-EntryKind kindForFilePathNow(const QString &path)
-{
-    if (lowerExtension(path) != QLatin1String(".json"))
-        return kindForFile(path);
-    return TableDocument::readNow(path) ? EntryKind::table : EntryKind::other;
-}
-
-QCoro::Task<EntryKind> kindForFilePath(QString path)
-{
-    if (lowerExtension(path) != QLatin1String(".json"))
-        co_return kindForFile(path);
-    co_return co_await isCompatibleTableJson(path) ? EntryKind::table : EntryKind::other;
 }
 
 bool isCleanableDocument(const QString &path)

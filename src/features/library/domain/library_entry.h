@@ -46,10 +46,6 @@ QString lastPathComponent(const QString &path);
 EntryKind kindForExtension(const QString &lowerExtension);
 // From the extension alone; ".json" gives `other` because only the content can say `table`.
 EntryKind kindForFile(const QString &path);
-// Like kindForFile, but a ".json" file is read and is a `table` when it is a table document.
-QCoro::Task<EntryKind> kindForFilePath(QString path);
-// Blocking form of kindForFilePath, for workers.
-EntryKind kindForFilePathNow(const QString &path);
 
 bool isCleanableDocument(const QString &path);
 bool canRenderThumbnail(const QString &path);

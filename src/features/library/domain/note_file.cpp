@@ -1,6 +1,7 @@
 #include "features/library/domain/note_file.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -100,6 +101,13 @@ QString attachmentPath(const QString &link, const QString &noteFolder)
     if (QDir::isRelativePath(path))
         return QDir::cleanPath(QDir(noteFolder).filePath(path));
     return QDir::cleanPath(path);
+}
+
+bool isManagedAttachment(const QString &path, const QString &noteFolder)
+{
+    const QString managed = QDir::cleanPath(noteFolder + QStringLiteral("/.attachments"));
+    const QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
+    return folder == managed || folder.startsWith(managed + QLatin1Char('/'));
 }
 
 QString imageLink(const QString &name, const QString &relativeTarget)

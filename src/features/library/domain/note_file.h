@@ -20,6 +20,10 @@ QString compose(const QString &body, const QStringList &links);
 // relative, normalised. Empty when the text holds no link.
 QString attachmentPath(const QString &link, const QString &noteFolder);
 
+// Whether `path` lies in the note folder's ".attachments" folder or below it: a file the note
+// owns, deleted for good when its link is removed.
+bool isManagedAttachment(const QString &path, const QString &noteFolder);
+
 // "![name](target)" for images, "[name](target)" for videos; `relativeTarget` uses "/" and is
 // percent-encoded here; square brackets are dropped from the name.
 QString imageLink(const QString &name, const QString &relativeTarget);

@@ -23,29 +23,9 @@ Page {
     readonly property bool wide: windowWidth >= 840
     readonly property int columns: wide ? 4 : 2
     readonly property bool selecting: browseModel.selectionCount > 0
-    readonly property bool isRoot: App.workspace.hasRoot && cleanPath(folder) === cleanPath(App.workspace.root)
-    readonly property string heading: isRoot || folder.length === 0 ? App.strings.library : lastComponent(folder)
+    readonly property bool isRoot: App.workspace.hasRoot && browseModel.isSameFolder(folder, App.workspace.root)
+    readonly property string heading: isRoot || folder.length === 0 ? App.strings.library : browseModel.folderName
 
-    function cleanPath(path) {
-        let p = path.replace(/\\/g, "/")
-        while (p.length > 1 && p.endsWith("/"))
-            p = p.slice(0, -1)
-        return p
-    }
-    function lastComponent(path) {
-        const p = cleanPath(path)
-        return p.substring(p.lastIndexOf("/") + 1)
-    }
-    function glyphFor(kind) {
-        switch (kind) {
-        case "folder": return "folder"
-        case "note": return "note"
-        case "image": return "image"
-        case "video": return "video"
-        case "table": return "table"
-        default: return "file"
-        }
-    }
     function open(kind, path) {
         if (kind === "folder") {
             browseModel.clearSelection()
@@ -79,8 +59,7 @@ Page {
             Ui.showSnack(text)
     }
     function showEntryMenu(anchor, entry) {
-        entryMenu.entry = entry
-        entryMenu.popup(anchor, 0, anchor.height)
+        entryMenu.openFor(anchor, entry)
     }
 
     function editTags(entry) {
@@ -178,14 +157,14 @@ Page {
         barHeight: view.barHeight
         onBackClicked: view.selecting ? browseModel.clearSelection() : view.goBack()
 
-        BarAction {
+        AppBarAction {
             objectName: "searchButton"
             visible: !view.selecting
             glyph: "search"
             tip: App.strings.search
             onClicked: App.router.push(App.router.searchRoute())
         }
-        BarAction {
+        AppBarAction {
             id: sortButton
             objectName: "sortButton"
             visible: !view.selecting
@@ -210,14 +189,14 @@ Page {
                 }
             }
         }
-        BarAction {
+        AppBarAction {
             objectName: "refreshButton"
             visible: !view.selecting
             glyph: "refresh"
             tip: App.strings.refresh
             onClicked: browseModel.refresh()
         }
-        BarAction {
+        AppBarAction {
             objectName: "viewModeButton"
             visible: !view.selecting
             // Shows the view it switches to.
@@ -226,21 +205,21 @@ Page {
             onClicked: App.settings.changeViewMode(view.gridMode ? "list" : "grid")
         }
 
-        BarAction {
+        AppBarAction {
             objectName: "selectAllButton"
             visible: view.selecting
             glyph: "select_all"
             tip: App.strings.selectAll
             onClicked: browseModel.selectAll()
         }
-        BarAction {
+        AppBarAction {
             objectName: "moveSelectionButton"
             visible: view.selecting
             glyph: "move"
             tip: App.strings.move
             onClicked: view.moveSelection()
         }
-        BarAction {
+        AppBarAction {
             objectName: "deleteSelectionButton"
             visible: view.selecting
             glyph: "bin"
@@ -251,158 +230,22 @@ Page {
 
     Component { id: headerTitle; AppHeaderTitle {} }
 
-    component BarAction: ToolButton {
-        property string glyph
-        property string tip
-        icon.source: "qrc:/qt/qml/Tolvane/app/icons/" + glyph + ".svg"
-        icon.color: AppTheme.onSurface
-        ToolTip.visible: hovered
-        ToolTip.text: tip
-    }
-
-    // Popups do not follow the page's theme on their own.
-    component ThemedMenu: Menu {
-        // Kept inside the window near its edges.
-        margins: 8
-        Material.theme: AppTheme.dark ? Material.Dark : Material.Light
-        Material.background: AppTheme.surfaceContainer
-        Material.accent: AppTheme.primary
-    }
-
-    // Star, then the menu button: the trailing actions of an entry outside selection mode.
-    component EntryActions: Row {
-        id: trailing
-        required property var entry
-        signal menuRequested(Item anchor)
-        spacing: 0
-        AppIcon {
-            anchors.verticalCenter: parent.verticalCenter
-            visible: trailing.entry.favorite
-            glyph: "star_filled"
-            size: 18
-            color: AppTheme.primary
-        }
-        ToolButton {
-            objectName: "entryOptions"
-            width: 36
-            height: 36
-            icon.source: "qrc:/qt/qml/Tolvane/app/icons/more_vert.svg"
-            icon.color: AppTheme.onSurfaceVariant
-            icon.width: 20
-            icon.height: 20
-            ToolTip.visible: hovered
-            ToolTip.text: "Options"
-            onClicked: trailing.menuRequested(this)
-        }
-    }
-
-    component TagBadge: Rectangle {
-        property alias text: tagLabel.text
-        implicitWidth: Math.min(120, tagLabel.implicitWidth + 16)
-        implicitHeight: tagLabel.implicitHeight + 4
-        radius: AppTheme.chipRadius
-        color: AppTheme.secondaryContainer
-        Label {
-            id: tagLabel
-            anchors.fill: parent
-            anchors.leftMargin: 8
-            anchors.rightMargin: 8
-            verticalAlignment: Text.AlignVCenter
-            elide: Text.ElideRight
-            font.pixelSize: 12
-            color: AppTheme.onSecondaryContainer
-        }
-    }
-
-    ThemedMenu {
+    BrowseEntryMenu {
         id: entryMenu
-        objectName: "entryMenu"
-        // The model row the menu was opened for: {path, displayName, kind, favorite, tags}.
-        property var entry: null
-        width: 240
-        MenuItem {
-            objectName: "menuSelect"
-            text: App.strings.selectAction
-            onTriggered: view.pressEntry(entryMenu.entry.path)
-        }
-        MenuSeparator {}
-        MenuItem {
-            objectName: "menuFavorite"
-            text: entryMenu.entry && entryMenu.entry.favorite ? App.strings.removeFromFavorites
-                                                               : App.strings.addToFavorites
-            onTriggered: libraryActions.setFavorite(entryMenu.entry.path, !entryMenu.entry.favorite, view.folder)
-        }
-        MenuItem {
-            objectName: "menuTags"
-            text: App.strings.editTags
-            onTriggered: view.editTags(entryMenu.entry)
-        }
-        MenuItem {
-            objectName: "menuRename"
-            text: App.strings.rename
-            onTriggered: view.renameEntry(entryMenu.entry)
-        }
-        MenuItem {
-            objectName: "menuMove"
-            text: App.strings.move
-            onTriggered: view.moveEntry(entryMenu.entry)
-        }
-        MenuItem {
-            objectName: "menuDuplicate"
-            text: App.strings.duplicate
-            onTriggered: libraryActions.duplicate(entryMenu.entry.path, view.folder)
-        }
-        MenuSeparator {}
-        MenuItem {
-            id: deleteItem
-            objectName: "menuDelete"
-            text: App.strings.delete
-            onTriggered: view.deleteEntry(entryMenu.entry)
-            contentItem: Label {
-                text: deleteItem.text
-                color: AppTheme.error
-                verticalAlignment: Text.AlignVCenter
-            }
-        }
+        onSelectChosen: entry => view.pressEntry(entry.path)
+        onFavoriteChosen: entry => libraryActions.setFavorite(entry.path, !entry.favorite, view.folder)
+        onTagsChosen: entry => view.editTags(entry)
+        onRenameChosen: entry => view.renameEntry(entry)
+        onMoveChosen: entry => view.moveEntry(entry)
+        onDuplicateChosen: entry => libraryActions.duplicate(entry.path, view.folder)
+        onDeleteChosen: entry => view.deleteEntry(entry)
     }
 
-    Drawer {
+    BrowseAddSheet {
         id: addSheet
-        objectName: "addSheet"
-        edge: Qt.BottomEdge
-        // The sheet spans the window, whatever part of it the page covers.
-        width: parent ? parent.width : view.width
-        height: sheetColumn.implicitHeight + 32
-        dragMargin: 0
-        Material.theme: AppTheme.dark ? Material.Dark : Material.Light
-        Material.background: AppTheme.surfaceContainer
-        ColumnLayout {
-            id: sheetColumn
-            anchors.fill: parent
-            anchors.topMargin: 16
-            anchors.bottomMargin: 16
-            spacing: 0
-            Repeater {
-                model: [
-                    { name: "addNewFolder", glyph: "create_folder", label: App.strings.newFolder, run: view.newFolder },
-                    { name: "addNewNote", glyph: "note_add", label: App.strings.newNote, run: view.newNote },
-                    { name: "addImport", glyph: "upload", label: App.strings.importFiles, run: view.importFiles }
-                ]
-                delegate: ItemDelegate {
-                    required property var modelData
-                    objectName: modelData.name
-                    Layout.fillWidth: true
-                    leftPadding: 24
-                    icon.source: "qrc:/qt/qml/Tolvane/app/icons/" + modelData.glyph + ".svg"
-                    icon.color: AppTheme.onSurface
-                    text: modelData.label
-                    onClicked: {
-                        addSheet.close()
-                        modelData.run()
-                    }
-                }
-            }
-        }
+        onNewFolderChosen: view.newFolder()
+        onNewNoteChosen: view.newNote()
+        onImportChosen: view.importFiles()
     }
 
     ColumnLayout {
@@ -491,95 +334,14 @@ Page {
                 cellHeight: cellWidth + 36
                 // Room for the floating button below the last row.
                 bottomMargin: 88
-                delegate: Item {
+                delegate: BrowseGridCell {
                     id: cell
-                    required property var model
-                    required property string displayName
-                    required property string path
-                    required property string kind
-                    required property bool favorite
-                    required property bool thumbnail
-                    required property bool selected
-                    required property date modified
-                    width: grid.cellWidth
-                    height: grid.cellHeight
-
-                    AppCard {
-                        id: card
-                        objectName: "entryCard"
-                        anchors.fill: parent
-                        // Half of the 12-pixel gap on each side.
-                        anchors.margins: 6
-                        // The frame drawn above gives the card its border and corners.
-                        padding: 0
-                        background: Rectangle { color: AppTheme.surface }
-                        ColumnLayout {
-                            anchors.fill: parent
-                            spacing: 0
-                            EntryThumbnail {
-                                Layout.fillWidth: true
-                                Layout.fillHeight: true
-                                kind: cell.kind
-                                path: cell.path
-                                thumbnail: cell.thumbnail
-                                modified: cell.modified
-                                decodeWidth: 800
-                                glyph: view.glyphFor(cell.kind)
-                                iconSize: 48
-                            }
-                            RowLayout {
-                                Layout.fillWidth: true
-                                Layout.preferredHeight: 36
-                                Layout.leftMargin: 12
-                                Layout.rightMargin: view.selecting ? 12 : 0
-                                spacing: 0
-                                Label {
-                                    Layout.fillWidth: true
-                                    text: cell.displayName
-                                    elide: Text.ElideRight
-                                    maximumLineCount: 1
-                                    color: AppTheme.onSurface
-                                }
-                                EntryActions {
-                                    visible: !view.selecting
-                                    entry: cell.model
-                                    onMenuRequested: anchor => view.showEntryMenu(anchor, cell.model)
-                                }
-                            }
-                        }
-                        TapHandler {
-                            onTapped: view.tapEntry(cell.kind, cell.path)
-                            onLongPressed: view.pressEntry(cell.path)
-                        }
-                        TapHandler {
-                            acceptedButtons: Qt.RightButton
-                            enabled: !view.selecting
-                            onTapped: view.showEntryMenu(card, cell.model)
-                        }
-                    }
-                    CardFrame {
-                        anchors.fill: card
-                        borderWidth: cell.selected ? 2 : 1
-                        borderColor: cell.selected ? AppTheme.primary
-                                                   : Qt.rgba(AppTheme.outlineVariant.r, AppTheme.outlineVariant.g, AppTheme.outlineVariant.b, 0.5)
-                    }
-                    CheckBox {
-                        objectName: "entryCheck"
-                        anchors.left: card.left
-                        anchors.top: card.top
-                        anchors.margins: 4
-                        visible: view.selecting && view.wide
-                        // Shows the selection; a click changes the selection, not the box.
-                        checkable: false
-                        checked: cell.selected
-                        onClicked: browseModel.toggleSelected(cell.path)
-                    }
-                    SelectedMark {
-                        anchors.right: card.right
-                        anchors.top: card.top
-                        anchors.margins: 8
-                        visible: view.selecting && !view.wide && cell.selected
-                    }
+                    selecting: view.selecting
+                    wide: view.wide
+                    onTapped: view.tapEntry(cell.kind, cell.path)
+                    onLongPressed: view.pressEntry(cell.path)
+                    onMenuRequested: anchor => view.showEntryMenu(anchor, cell.model)
+                    onSelectToggled: browseModel.toggleSelected(cell.path)
                 }
             }
 
@@ -595,125 +357,16 @@ Page {
                 bottomMargin: 88
                 model: view.gridMode ? null : browseModel
                 reuseItems: true
-                delegate: Item {
+                delegate: BrowseListRow {
                     id: row
-                    required property var model
-                    required property string displayName
-                    required property string path
-                    required property string kind
-                    required property string sizeText
-                    required property bool favorite
-                    required property bool thumbnail
-                    required property var tags
-                    required property bool selected
-                    required property date modified
-                    width: ListView.view.width
-                    height: rowCard.implicitHeight
-
-                    AppCard {
-                        id: rowCard
-                        objectName: "entryCard"
-                        width: parent.width
-                        padding: 12
-                        RowLayout {
-                            anchors.fill: parent
-                            spacing: 16
-                            CheckBox {
-                                objectName: "entryCheck"
-                                visible: view.selecting && view.wide
-                                checkable: false
-                                checked: row.selected
-                                onClicked: browseModel.toggleSelected(row.path)
-                            }
-                            Item {
-                                Layout.preferredWidth: 40
-                                Layout.preferredHeight: 40
-                                Layout.alignment: Qt.AlignTop
-                                EntryThumbnail {
-                                    anchors.fill: parent
-                                    radius: 8
-                                    kind: row.kind
-                                    path: row.path
-                                    thumbnail: row.thumbnail
-                                    modified: row.modified
-                                    decodeWidth: 192
-                                    glyph: view.glyphFor(row.kind)
-                                    iconSize: 24
-                                }
-                                SelectedMark {
-                                    anchors.centerIn: parent
-                                    visible: view.selecting && row.selected
-                                }
-                            }
-                            ColumnLayout {
-                                Layout.fillWidth: true
-                                spacing: 4
-                                Label {
-                                    Layout.fillWidth: true
-                                    text: row.displayName
-                                    elide: Text.ElideRight
-                                    maximumLineCount: 1
-                                    font.pixelSize: 16
-                                    color: AppTheme.onSurface
-                                }
-                                Label {
-                                    visible: row.kind !== "folder"
-                                    text: row.sizeText
-                                    color: AppTheme.onSurfaceVariant
-                                }
-                                Flow {
-                                    objectName: "entryTags"
-                                    Layout.fillWidth: true
-                                    visible: row.tags.length > 0
-                                    spacing: 4
-                                    Repeater {
-                                        model: row.tags
-                                        delegate: TagBadge {
-                                            required property string modelData
-                                            text: modelData
-                                        }
-                                    }
-                                }
-                            }
-                            EntryActions {
-                                visible: !view.selecting
-                                entry: row.model
-                                onMenuRequested: anchor => view.showEntryMenu(anchor, row.model)
-                            }
-                        }
-                        TapHandler {
-                            onTapped: view.tapEntry(row.kind, row.path)
-                            onLongPressed: view.pressEntry(row.path)
-                        }
-                        TapHandler {
-                            acceptedButtons: Qt.RightButton
-                            enabled: !view.selecting
-                            onTapped: view.showEntryMenu(rowCard, row.model)
-                        }
-                    }
-                    Rectangle {
-                        anchors.fill: rowCard
-                        visible: row.selected
-                        radius: AppTheme.cardRadius
-                        color: "transparent"
-                        border.width: 2
-                        border.color: AppTheme.primary
-                    }
+                    selecting: view.selecting
+                    wide: view.wide
+                    onTapped: view.tapEntry(row.kind, row.path)
+                    onLongPressed: view.pressEntry(row.path)
+                    onMenuRequested: anchor => view.showEntryMenu(anchor, row.model)
+                    onSelectToggled: browseModel.toggleSelected(row.path)
                 }
             }
-        }
-    }
-
-    component SelectedMark: Rectangle {
-        width: 24
-        height: 24
-        radius: 12
-        color: AppTheme.primary
-        AppIcon {
-            anchors.centerIn: parent
-            glyph: "check"
-            size: 18
-            color: AppTheme.onPrimary
         }
     }
 
@@ -750,29 +403,8 @@ Page {
         }
     }
 
-    Rectangle {
-        objectName: "dropOverlay"
+    BrowseDropOverlay {
         anchors.fill: parent
         visible: view.dragging
-        color: Qt.rgba(AppTheme.primaryContainer.r, AppTheme.primaryContainer.g, AppTheme.primaryContainer.b, 0.85)
-        border.width: 2
-        border.color: AppTheme.primary
-        radius: AppTheme.cardRadius
-        ColumnLayout {
-            anchors.centerIn: parent
-            spacing: 12
-            AppIcon {
-                Layout.alignment: Qt.AlignHCenter
-                glyph: "upload"
-                size: 56
-                color: AppTheme.onPrimaryContainer
-            }
-            Label {
-                text: App.strings.dropToImport
-                font.pixelSize: 20
-                font.weight: AppTheme.titleWeight
-                color: AppTheme.onPrimaryContainer
-            }
-        }
     }
 }

@@ -62,6 +62,8 @@ QVariant BrowseModel::data(const QModelIndex &index, int role) const
         return entry.tags;
     case SelectedRole:
         return _library && _library->selectedEntries().contains(entry.path);
+    case GlyphRole:
+        return glyphFor(kindName(entry.kind));
     default:
         return {};
     }
@@ -72,7 +74,7 @@ QHash<int, QByteArray> BrowseModel::roleNames() const
     return {{NameRole, "name"},         {DisplayNameRole, "displayName"}, {PathRole, "path"},
             {KindRole, "kind"},         {SizeRole, "size"},               {SizeTextRole, "sizeText"},
             {ModifiedRole, "modified"}, {FavoriteRole, "favorite"},       {ThumbnailRole, "thumbnail"},
-            {TagsRole, "tags"},         {SelectedRole, "selected"}};
+            {TagsRole, "tags"},         {SelectedRole, "selected"},       {GlyphRole, "glyph"}};
 }
 
 void BrowseModel::setLibrary(LibraryState *library)
@@ -300,6 +302,38 @@ QString BrowseModel::sizeText(qint64 bytes)
 QString BrowseModel::kindName(EntryKind kind)
 {
     return QString::fromLatin1(kindNames[size_t(kind)]);
+}
+
+namespace {
+
+// Separators as "/", without trailing ones (a lone "/" stays).
+QString trimmedFolder(const QString &path)
+{
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    return p;
+}
+
+} // namespace
+
+bool BrowseModel::isSameFolder(const QString &a, const QString &b)
+{
+    return trimmedFolder(a) == trimmedFolder(b);
+}
+
+QString BrowseModel::folderName() const
+{
+    const QString p = trimmedFolder(_folder);
+    return p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString BrowseModel::glyphFor(const QString &kind)
+{
+    static const QStringList glyphs{QStringLiteral("folder"), QStringLiteral("note"), QStringLiteral("image"),
+                                    QStringLiteral("video"), QStringLiteral("table")};
+    return glyphs.contains(kind) ? kind : QStringLiteral("file");
 }
 
 void BrowseModel::_attach()

@@ -39,6 +39,8 @@ class BrowseModel : public QAbstractListModel {
     // folder or filter) are judged by their extension.
     Q_PROPERTY(bool selectionHasImage READ selectionHasImage NOTIFY selectionChanged)
     Q_PROPERTY(bool selectionAllImages READ selectionAllImages NOTIFY selectionChanged)
+    // The folder's last path component.
+    Q_PROPERTY(QString folderName READ folderName NOTIFY folderChanged)
 
 public:
     enum Role {
@@ -53,6 +55,8 @@ public:
         ThumbnailRole,
         TagsRole,
         SelectedRole,
+        // The icon of the entry's kind (an icon file name without extension).
+        GlyphRole,
     };
     Q_ENUM(Role)
 
@@ -80,6 +84,7 @@ public:
     int selectionCount() const;
     bool selectionHasImage() const;
     bool selectionAllImages() const;
+    QString folderName() const;
 
     // Re-reads the folder's listing.
     Q_INVOKABLE void refresh();
@@ -92,6 +97,11 @@ public:
     Q_INVOKABLE void clearSelection();
     // The shown image paths among the selection.
     Q_INVOKABLE QStringList selectedImages() const;
+
+    // Whether two paths name the same folder, backslash and "/" alike and trailing separators aside.
+    Q_INVOKABLE static bool isSameFolder(const QString &a, const QString &b);
+    // The icon of an entry kind ("folder", "note", ...); "file" for any other.
+    Q_INVOKABLE static QString glyphFor(const QString &kind);
 
     // "2 Ko", "1.5 Mo": the same units in every language.
     static QString sizeText(qint64 bytes);

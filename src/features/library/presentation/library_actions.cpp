@@ -1,6 +1,7 @@
 #include "library_actions.h"
 
 #include "core/errors.h"
+#include "core/l10n/error_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,10 +35,6 @@ void LibraryActions::setStrings(AppStrings *strings)
     emit stringsChanged();
 }
 
-QString LibraryActions::_genericError() const
-{
-    return _strings ? _strings->genericError() : QStringLiteral("Something went wrong.");
-}
 
 QStringList LibraryActions::parseTags(const QString &text)
 {
@@ -64,7 +61,7 @@ void LibraryActions::_start(QCoro::Task<QString> task)
             text = co_await std::move(t);
         } catch (...) {
             // Every action reports its own failures; this is the last resort.
-            text = self ? self->_genericError() : QString();
+            text = handledErrorText(self ? self->_strings.data() : nullptr, "Library action");
         }
         if (!self)
             co_return;
@@ -78,11 +75,11 @@ void LibraryActions::_start(QCoro::Task<QString> task)
 
 QCoro::Task<QString> LibraryActions::runSingle(QCoro::Task<void> task)
 {
-    const QString failure = _genericError();
+    const QPointer<AppStrings> strings = _strings;
     try {
         co_await std::move(task);
     } catch (...) {
-        co_return failure;
+        co_return handledErrorText(strings.data(), "Library action");
     }
     co_return QString();
 }
@@ -184,6 +181,7 @@ QCoro::Task<QString> LibraryActions::moveAllToTrashTask(QStringList paths, QStri
             ++done;
         } catch (...) {
             // Counted out; the others still go.
+            logError("Moving to the trash", currentError());
         }
     }
     if (controller && controller->state())
@@ -208,6 +206,7 @@ QCoro::Task<QString> LibraryActions::moveAllTask(QStringList paths, QString dest
             co_await controller->move(path, destination, folder);
             ++done;
         } catch (...) {
+            logError("Moving", currentError());
         }
     }
     if (controller && controller->state())
@@ -222,13 +221,12 @@ QCoro::Task<QString> LibraryActions::createFolderTask(QString folder, QString na
         co_return QString();
     const QPointer<LibraryController> controller = _controller;
     const QPointer<AppStrings> strings = _strings;
-    const QString failure = _genericError();
     try {
         if (!controller)
             throw AppError(QStringLiteral("no library"));
         co_await controller->createFolder(folder, trimmed);
     } catch (...) {
-        co_return failure;
+        co_return handledErrorText(strings.data(), "Creating a folder");
     }
     co_return strings ? strings->folderCreated(trimmed) : trimmed;
 }
@@ -237,14 +235,13 @@ QCoro::Task<QString> LibraryActions::importPathsTask(QString folder, QStringList
 {
     const QPointer<LibraryController> controller = _controller;
     const QPointer<AppStrings> strings = _strings;
-    const QString failure = _genericError();
     QStringList notImported;
     try {
         if (!controller)
             throw AppError(QStringLiteral("no library"));
         notImported = co_await controller->importPaths(folder, paths, move);
     } catch (...) {
-        co_return failure;
+        co_return handledErrorText(strings.data(), "Importing");
     }
     if (!strings)
         co_return QString();

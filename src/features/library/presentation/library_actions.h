@@ -13,8 +13,8 @@
 
 // What the browse screen's menus, dialogs and drops do to the library. Each action goes through
 // the library controller, never stops at an error, and ends with at most one message (already
-// in the interface language) for the screen to show; an empty message means there is nothing
-// to say. The Task forms are what the invokables run, kept public for the tests.
+// in the interface language, never an error's own message, which goes to the log) for the
+// screen to show; an empty message means there is nothing to say. The Task forms are what the invokables run, kept public for the tests.
 class LibraryActions : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -47,7 +47,7 @@ public:
     Q_INVOKABLE void createFolder(const QString &folder, const QString &name);
     Q_INVOKABLE void importPaths(const QString &folder, const QStringList &paths, bool move);
 
-    // One entry: empty on success, the generic error text on failure.
+    // One entry: empty on success, the string table's text for the failure's kind otherwise.
     QCoro::Task<QString> runSingle(QCoro::Task<void> task);
     QCoro::Task<QString> moveAllToTrashTask(QStringList paths, QString folder);
     QCoro::Task<QString> moveAllTask(QStringList paths, QString destination, QString folder);
@@ -65,7 +65,6 @@ signals:
 
 private:
     void _start(QCoro::Task<QString> task);
-    QString _genericError() const;
 
     QPointer<LibraryController> _controller;
     QPointer<AppStrings> _strings;

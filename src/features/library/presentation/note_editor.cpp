@@ -4,12 +4,11 @@
 #include "core/errors.h"
 #include "core/formatting/note_separator.h"
 #include "core/formatting/text_operations.h"
+#include "core/l10n/error_text.h"
 #include "core/services/detached.h"
 #include "features/library/domain/library_entry.h"
 #include "features/library/domain/note_file.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QVariantMap>
 
@@ -28,12 +27,11 @@ std::optional<FormatAttr> attrFromName(const QString &name)
     return std::nullopt;
 }
 
-// Whether `path` lies in the note folder's attachments folder or below it.
-bool isManagedAttachment(const QString &path, const QString &noteFolder)
+QVariantMap styleMap(const InlineStyle &style)
 {
-    const QString managed = QDir::cleanPath(noteFolder + QStringLiteral("/.attachments"));
-    const QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
-    return folder == managed || folder.startsWith(managed + QLatin1Char('/'));
+    return {{QStringLiteral("bold"), style.bold},
+            {QStringLiteral("italic"), style.italic},
+            {QStringLiteral("strike"), style.strike}};
 }
 
 } // namespace
@@ -94,12 +92,9 @@ void NoteEditor::setGlobalSeparator(const QString &separator)
 void NoteEditor::_run(QCoro::Task<void> task)
 {
     // Each task reports its own failures; this catches what slips through.
-    runDetached(this, std::move(task), [this](const QString &) { emit message(_genericError()); });
-}
-
-QString NoteEditor::_genericError() const
-{
-    return _strings ? _strings->genericError() : QStringLiteral("Something went wrong.");
+    runDetached(this, std::move(task), [this](const AppError &error) {
+        emit message(_strings ? _strings->errorText(error.kind()) : QStringLiteral("Something went wrong."));
+    });
 }
 
 QString NoteEditor::_text(QString (AppStrings::*getter)() const, const char *fallback) const
@@ -195,30 +190,19 @@ void NoteEditor::clearAttachmentSelection()
     emit attachmentsChanged();
 }
 
-// --- typing and the toolbar -------------------------------------------------------------
+// --- typing and the toolbar: NoteTextCommands does the work -------------------------------
+
+QVariant NoteEditor::_outcome(const std::optional<TextEdit> &edit, const InlineStyle &pendingBefore)
+{
+    if (_commands.pending() != pendingBefore)
+        emit pendingStyleChanged();
+    return edit ? _edit(*edit) : QVariant();
+}
 
 QVariant NoteEditor::textChanged(const QString &text, bool composing, int caret)
 {
-    if (composing || text == _lastText)
-        return {};
-    const QString previous = _lastText;
-    _lastText = text;
-    const auto insertion = TextOperations::findInsertion(previous, text, caret);
-    if (!insertion)
-        return {};
-    if (insertion->length == 1 && text.at(insertion->start) == QLatin1Char('\n')) {
-        if (const auto continued = TextOperations::continueList(text, insertion->start)) {
-            _lastText = continued->text;
-            return _edit(*continued);
-        }
-    }
-    if (!_pending.any())
-        return {};
-    const TextEdit styled = TextOperations::styleInsertion(text, *insertion, _pending);
-    if (styled.text == text)
-        return {};
-    _lastText = styled.text;
-    return _edit(styled);
+    const InlineStyle before = _commands.pending();
+    return _outcome(_commands.textChanged(text, composing, caret), before);
 }
 
 QVariant NoteEditor::toggleAttribute(const QString &text, int start, int end, const QString &attrName)
@@ -226,52 +210,24 @@ QVariant NoteEditor::toggleAttribute(const QString &text, int start, int end, co
     const auto attr = attrFromName(attrName);
     if (!attr)
         return {};
-    if (start == end) {
-        _pending = _pending.toggled(*attr);
-        emit pendingStyleChanged();
-        return {};
-    }
-    const TextEdit edit = TextOperations::toggleAttribute(text, std::min(start, end), std::max(start, end), *attr);
-    _lastText = edit.text;
-    return _edit(edit);
+    const InlineStyle before = _commands.pending();
+    return _outcome(_commands.toggleAttribute(text, start, end, *attr), before);
 }
 
 QVariant NoteEditor::toggleList(const QString &text, int start, int end, bool numbered)
 {
-    const TextEdit edit = TextOperations::toggleList(text, std::min(start, end), std::max(start, end), numbered);
-    _lastText = edit.text;
-    return _edit(edit);
+    return _edit(_commands.toggleList(text, start, end, numbered));
 }
 
 QVariant NoteEditor::clearFormatting(const QString &text, int start, int end)
 {
-    if (start == end) {
-        if (_pending.any()) {
-            _pending = InlineStyle{};
-            emit pendingStyleChanged();
-        }
-        return {};
-    }
-    const TextEdit edit = TextOperations::clearFormatting(text, std::min(start, end), std::max(start, end));
-    _lastText = edit.text;
-    return _edit(edit);
+    const InlineStyle before = _commands.pending();
+    return _outcome(_commands.clearFormatting(text, start, end), before);
 }
-
-namespace {
-
-QVariantMap styleMap(const InlineStyle &style)
-{
-    return {{QStringLiteral("bold"), style.bold},
-            {QStringLiteral("italic"), style.italic},
-            {QStringLiteral("strike"), style.strike}};
-}
-
-} // namespace
 
 QVariantMap NoteEditor::activeStyle(const QString &text, int start, int end) const
 {
-    return start == end ? styleMap(_pending)
-                        : styleOf(text.mid(std::min(start, end), std::abs(end - start)));
+    return styleMap(_commands.activeStyle(text, start, end));
 }
 
 QVariantMap NoteEditor::styleOf(const QString &text) const
@@ -301,11 +257,13 @@ QCoro::Task<void> NoteEditor::loadTask()
         text = co_await controller->readNote(path);
     } catch (...) {
         // An unreadable note shows empty.
+        logError("Reading a note", currentError());
     }
     if (self && controller) {
         try {
             separator = co_await controller->noteSeparator(path);
         } catch (...) {
+            logError("Reading a note's separator", currentError());
         }
     }
     if (!self)
@@ -316,7 +274,7 @@ QCoro::Task<void> NoteEditor::loadTask()
     _noteSeparator = separator;
     emit separatorChanged();
     _loadedBody = parts.body;
-    _lastText = parts.body;
+    _commands.setLastText(parts.body);
     _loading = false;
     emit busyChanged();
     emit loaded();
@@ -339,7 +297,7 @@ QCoro::Task<void> NoteEditor::saveTask(QString title, QString content)
     const QString path = _path;
     const QString noteFolder = folder();
     const std::optional<QString> separator = _noteSeparator;
-    const QString failure = _genericError();
+    const QPointer<AppStrings> strings = _strings;
     const QString done = _text(&AppStrings::noteSaved, "Note saved.");
     const QString trimmedTitle = title.trimmed();
     _saving = true;
@@ -358,11 +316,10 @@ QCoro::Task<void> NoteEditor::saveTask(QString title, QString content)
             if (!trimmedTitle.isEmpty() && trimmedTitle != fileBaseName(path) && controller) {
                 co_await controller->rename(path, trimmedTitle, noteFolder);
                 close = true;
-            } else if (controller && controller->state()) {
-                controller->state()->markDirectoryStale(noteFolder);
             }
         }
     } catch (...) {
+        const QString failure = handledErrorText(strings.data(), "Saving a note");
         if (self) {
             self->_saving = false;
             emit self->busyChanged();
@@ -402,6 +359,7 @@ QCoro::Task<void> NoteEditor::attachTask(QStringList paths)
                                                                 : NoteFile::imageLink(name, relative));
         } catch (...) {
             // Skipped; the others are still attached.
+            logError("Attaching a file", currentError());
         }
     }
     if (!self)
@@ -427,25 +385,28 @@ QCoro::Task<void> NoteEditor::deleteAttachmentTask(QString path, QString content
             kept.append(link);
     _selected.remove(path);
     _setLinks(kept);
-    if (isManagedAttachment(path, noteFolder))
-        QFile::remove(path);
-    const QString failure = _genericError();
-    if (!_path.isEmpty()) {
-        const QString notePath = _path;
+    const QPointer<AppStrings> strings = _strings;
+    const QString notePath = _path;
+    if (controller) {
+        try {
+            co_await controller->removeAttachment(noteFolder, path);
+        } catch (...) {
+            // The link is gone all the same; a file left behind is only wasted space.
+            logError("Deleting an attachment", currentError());
+        }
+    }
+    if (!notePath.isEmpty()) {
         try {
             if (!controller)
                 throw AppError(QStringLiteral("no library"));
             co_await controller->saveNote(notePath, NoteFile::compose(content, kept));
-            if (controller && controller->state())
-                controller->state()->markDirectoryStale(noteFolder);
         } catch (...) {
+            const QString failure = handledErrorText(strings.data(), "Saving a note");
             if (self)
                 emit self->message(failure);
             co_return;
         }
     }
-    if (controller && controller->state())
-        controller->state()->markIndexStale();
     if (self)
         emit self->message(_text(&AppStrings::attachmentDeleted, "Attachment deleted."));
 }
@@ -468,12 +429,13 @@ QCoro::Task<void> NoteEditor::changeSeparatorTask(std::optional<QString> separat
         co_return;
     const QPointer<NoteEditor> self(this);
     const QPointer<LibraryController> controller = _controller;
-    const QString failure = _genericError();
+    const QPointer<AppStrings> strings = _strings;
     try {
         if (!controller)
             throw AppError(QStringLiteral("no library"));
         co_await controller->setNoteSeparator(_path, _noteSeparator, folder());
     } catch (...) {
+        const QString failure = handledErrorText(strings.data(), "Changing a note's separator");
         if (self)
             emit self->message(failure);
     }
@@ -507,6 +469,8 @@ QCoro::Task<void> NoteEditor::copyTask(QString text, QStringList media)
                               : (strings ? strings->copiedWithFiles(placed)
                                          : QStringLiteral("Text and %1 file(s) copied").arg(placed));
     } catch (...) {
+        // Whatever failed, the clipboard's own text says it.
+        logError("Copying to the clipboard", currentError());
         outcome = strings ? strings->copyFailed() : QStringLiteral("Failed to copy to clipboard.");
     }
     if (self)

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "core/formatting/text_operations.h"
-#include "core/formatting/unicode_styler.h"
 #include "core/l10n/app_strings.h"
 #include "features/library/application/library_controller.h"
+#include "features/library/presentation/note_text_commands.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -18,10 +17,12 @@
 
 #include <qqmlintegration.h>
 
-// The state of the note screen that is not the two text fields: the attachment links and their
-// selection, the note's own separator, the pending style, loading and saving. The fields stay
-// in QML; every operation that changes their text returns the edit ({text, start, end}) for the
-// screen to apply in one go, or nothing.
+// The state of the note screen that is not the two text fields: the document's lifecycle
+// (loading, saving, the attachment links and their selection, the note's own separator, copying)
+// here, and the text-editing commands through NoteTextCommands. The fields stay in QML; every
+// operation that changes their text returns the edit ({text, start, end}) for the screen to
+// apply in one go, or nothing. Failures reach the screen as the string table's text for their
+// kind; their messages go to the log.
 class NoteEditor : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -74,10 +75,10 @@ public:
     bool hasNoteSeparator() const { return _noteSeparator.has_value(); }
     QString noteSeparatorText() const { return _noteSeparator.value_or(QString()); }
     QString effectiveSeparator() const;
-    bool pendingBold() const { return _pending.bold; }
-    bool pendingItalic() const { return _pending.italic; }
-    bool pendingStrike() const { return _pending.strike; }
-    InlineStyle pendingStyle() const { return _pending; }
+    bool pendingBold() const { return _commands.pending().bold; }
+    bool pendingItalic() const { return _commands.pending().italic; }
+    bool pendingStrike() const { return _commands.pending().strike; }
+    InlineStyle pendingStyle() const { return _commands.pending(); }
 
     // The attached paths that copying, sharing and previewing use: the selected ones, else all.
     Q_INVOKABLE QStringList activeAttachments() const;
@@ -91,7 +92,7 @@ public:
     // the cursor position after the change (-1 when unknown).
     Q_INVOKABLE QVariant textChanged(const QString &text, bool composing, int caret = -1);
     // The text the next change is compared with (after the screen set the field itself).
-    Q_INVOKABLE void setLastText(const QString &text) { _lastText = text; }
+    Q_INVOKABLE void setLastText(const QString &text) { _commands.setLastText(text); }
     // attr: "bold", "italic", "underline", "strike" or "code". A caret flips the pending style.
     Q_INVOKABLE QVariant toggleAttribute(const QString &text, int start, int end, const QString &attr);
     Q_INVOKABLE QVariant toggleList(const QString &text, int start, int end, bool numbered);
@@ -137,7 +138,9 @@ signals:
 
 private:
     void _run(QCoro::Task<void> task);
-    QString _genericError() const;
+    // Applies a command's outcome: the edit for the screen (or nothing), and the toolbar's
+    // pending-style highlight when it changed.
+    QVariant _outcome(const std::optional<TextEdit> &edit, const InlineStyle &pendingBefore);
     QString _text(QString (AppStrings::*getter)() const, const char *fallback) const;
     static QVariant _edit(const TextEdit &edit);
     void _setLinks(QStringList links);
@@ -154,7 +157,5 @@ private:
     QStringList _links;
     QSet<QString> _selected;
     std::optional<QString> _noteSeparator;
-    InlineStyle _pending;
-    QString _lastText;
-    bool _applying = false;
+    NoteTextCommands _commands;
 };

@@ -57,7 +57,7 @@ AppPage {
             objectName: "poweredBy"
             anchors.horizontalCenter: parent.horizontalCenter
             y: Math.max(column.implicitHeight + 24, flick.height - height - 24)
-            text: "Powered by Vesket"
+            text: App.strings.poweredBy
             font.bold: true
             color: AppTheme.primary
         }

@@ -27,7 +27,7 @@ AppPage {
             })
     }
 
-    // Screens of other features that are stacked over the whole frame when present.
+    // Pages stacked over the whole frame when present; another feature's screen goes by its name.
     function pushOverFrame(component, properties) {
         for (let item = page.parent; item; item = item.parent) {
             if (typeof item.pushOverFrame === "function") {
@@ -39,13 +39,12 @@ AppPage {
 
     Component { id: separatorDialog; NoteSeparatorDialog {} }
     Component { id: pendingPage; PlaceholderPage {} }
-    Component { id: tariffsPage; TariffsSettingsScreen {} }
 
     WorkspacePicker { id: picker }
 
     Connections {
         target: App.settings
-        function onFailed(message) { Ui.showSnack(message) }
+        function onFailed(message, kind) { Ui.showSnack(App.strings.errorText(kind)) }
     }
 
     Flickable {
@@ -154,7 +153,7 @@ AppPage {
                 glyph: "wallet"
                 title: App.strings.feeTariffs
                 subtitle: App.strings.feeTariffsHint
-                onClicked: page.pushOverFrame(tariffsPage, {})
+                onClicked: page.pushOverFrame("TariffsSettingsScreen", {})
                 AppIcon { glyph: "chevron_right"; color: AppTheme.onSurfaceVariant }
             }
             SettingsTile {
@@ -181,7 +180,7 @@ AppPage {
                 spacing: 6
                 AppIcon { glyph: "heart"; size: 18; color: AppTheme.primary }
                 Label {
-                    text: "Powered by Vesket"
+                    text: App.strings.poweredBy
                     font.bold: true
                     color: AppTheme.primary
                 }

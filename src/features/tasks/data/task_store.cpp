@@ -1,8 +1,9 @@
 #include "features/tasks/data/task_store.h"
 
+#include "core/errors.h"
 #include "core/services/atomic_file.h"
 #include "core/services/json_util.h"
-#include "features/library/data/on_worker.h"
+#include "core/services/on_worker.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -89,7 +90,7 @@ QCoro::Task<void> TaskStore::remove(QString id)
     auto action = [path]() -> QCoro::Task<void> {
         auto work = onWorker([path] {
             if (QFileInfo::exists(path) && !QFile::remove(path))
-                throw std::runtime_error("Cannot delete " + path.toStdString());
+                throw AppError(AppError::Kind::writeFailed, QStringLiteral("Cannot delete %1").arg(path));
             return true;
         });
         (co_await std::move(work)).take();

@@ -148,7 +148,7 @@ AppPage {
                                     objectName: "itemText"
                                     Layout.fillWidth: true
                                     readOnly: !page.editing
-                                    placeholderText: "Item"
+                                    placeholderText: App.strings.checklistItemHint
                                     text: itemRow.modelData.text
                                     font.strikeout: tick.checked
                                     opacity: tick.checked ? 0.6 : 1

@@ -23,7 +23,7 @@ AppPage {
         id: taskList
         tasks: App.tasks
         onCreated: id => page.open(id)
-        onFailed: message => { Ui.clearSnacks(); Ui.showSnack(App.strings.genericError) }
+        onFailed: kind => { Ui.clearSnacks(); Ui.showSnack(App.strings.errorText(kind)) }
     }
     // The editor returns here: what it saved shows at once.
     StackView.onActivated: taskList.reload()

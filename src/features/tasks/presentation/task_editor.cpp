@@ -55,7 +55,7 @@ QVariantList TaskEditor::blocks() const
 
 void TaskEditor::load()
 {
-    runDetached(this, loadTask(), [](const QString &) {});
+    runDetached(this, loadTask());
 }
 
 QCoro::Task<void> TaskEditor::loadTask()
@@ -214,6 +214,5 @@ void TaskEditor::_save()
             co_await std::move(saving);
             if (self)
                 emit self->saved();
-        }(QPointer<TaskEditor>(this), store, store->save(*_doc)),
-        [](const QString &) {});
+        }(QPointer<TaskEditor>(this), store, store->save(*_doc)));
 }

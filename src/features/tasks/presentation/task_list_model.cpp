@@ -63,7 +63,7 @@ void TaskListModel::_setRows(QList<TaskDoc> rows)
 
 void TaskListModel::reload()
 {
-    runDetached(this, reloadTask(), [](const QString &) {});
+    runDetached(this, reloadTask());
 }
 
 QCoro::Task<void> TaskListModel::reloadTask()
@@ -100,14 +100,14 @@ void TaskListModel::createTask()
             if (self)
                 emit self->created(id);
         }(QPointer<TaskListModel>(this), createTaskTask()),
-        [this](const QString &message) { emit failed(message); });
+        [this](const AppError &error) { emit failed(int(error.kind())); });
 }
 
 QCoro::Task<QString> TaskListModel::createTaskTask()
 {
     const auto store = _tasks ? _tasks->store() : nullptr;
     if (!store)
-        throw AppError(QStringLiteral("Aucun dossier de travail sélectionné."));
+        throw AppError(AppError::Kind::noWorkspace, QStringLiteral("Aucun dossier de travail sélectionné."));
     const TaskDoc saved = co_await store->save(TaskDoc::create());
     co_return saved.id;
 }
@@ -121,13 +121,13 @@ void TaskListModel::deleteTask(const QString &id)
             if (self)
                 self->reload();
         }(QPointer<TaskListModel>(this), deleteTaskTask(id)),
-        [this](const QString &message) { emit failed(message); });
+        [this](const AppError &error) { emit failed(int(error.kind())); });
 }
 
 QCoro::Task<void> TaskListModel::deleteTaskTask(QString id)
 {
     const auto store = _tasks ? _tasks->store() : nullptr;
     if (!store)
-        throw AppError(QStringLiteral("Aucun dossier de travail sélectionné."));
+        throw AppError(AppError::Kind::noWorkspace, QStringLiteral("Aucun dossier de travail sélectionné."));
     co_await store->remove(id);
 }

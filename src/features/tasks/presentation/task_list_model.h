@@ -49,7 +49,8 @@ signals:
     void loadingChanged();
     void countChanged();
     void created(const QString &id);
-    void failed(const QString &message);
+    // The kind of the failure (AppError::Kind); the screen shows its text.
+    void failed(int kind);
 
 private:
     void _setRows(QList<TaskDoc> rows);

@@ -8,6 +8,9 @@
 // The digits of n with a plain space before each group of three counted from the right.
 QString groupThousands(qint64 n);
 
+// "1 234 567 Ar" with no-break spaces; "-2 500 Ar".
+QString formatAr(qint64 amount);
+
 // Removes every white-space character and parses the rest as a base-10 integer.
 std::optional<qint64> parseAmount(const QString &text);
 

@@ -1,4 +1,4 @@
-#include "core/components/thousands_formatter.h"
+#include "core/formatting/thousands_formatter.h"
 
 QString groupThousands(qint64 n)
 {
@@ -65,4 +65,16 @@ FormattedEdit ThousandsFormatter::format(const QString &text, int cursor)
     if (seen < digitsBefore)
         pos = int(grouped.size());
     return {grouped, pos};
+}
+
+QString formatAr(qint64 amount)
+{
+    const QChar nbsp(0x00A0);
+    const bool negative = amount < 0;
+    // The magnitude of the smallest value does not fit in qint64.
+    const quint64 magnitude = negative ? quint64(-(amount + 1)) + 1 : quint64(amount);
+    QString digits = QString::number(magnitude);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, nbsp);
+    return (negative ? QStringLiteral("-") : QString()) + digits + nbsp + QStringLiteral("Ar");
 }
