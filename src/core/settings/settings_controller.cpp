@@ -3,6 +3,9 @@
 #include "core/formatting/note_separator.h"
 #include "core/l10n/language.h"
 #include "core/services/detached.h"
+#include "core/services/on_worker.h"
+
+#include <QPointer>
 
 #include <QTimer>
 
@@ -30,45 +33,66 @@ AppSettings SettingsController::current() const
     return _value ? *_value : _defaults;
 }
 
-QCoro::Task<void> SettingsController::_update(AppSettings next)
+// One change at a time, each built on the value the previous one published; the file is
+// written on a worker and the value published only once written.
+QCoro::Task<void> SettingsController::_update(Change change)
 {
-    _service->save(next);
-    _value = std::move(next);
-    _status = Status::ready;
-    emit changed();
-    co_return;
+    const QPointer<SettingsController> self(this);
+    const auto service = _service;
+    const auto mutex = _mutex;
+    auto action = [self, service, change]() -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        const std::optional<AppSettings> next = change(self->current());
+        if (!next)
+            co_return;
+        const AppSettings value = *next;
+        auto work = onWorker([service, value] { service->save(value); });
+        (co_await std::move(work)).take();
+        if (!self)
+            co_return;
+        self->_value = value;
+        self->_status = Status::ready;
+        emit self->changed();
+    };
+    auto updating = mutex->run(std::move(action));
+    co_await std::move(updating);
 }
 
 QCoro::Task<void> SettingsController::setThemeMode(ThemeMode mode)
 {
-    co_await _update(current().withThemeMode(mode));
+    return _update([mode](const AppSettings &s) { return std::optional(s.withThemeMode(mode)); });
 }
 
 QCoro::Task<void> SettingsController::setViewMode(ViewMode mode)
 {
-    co_await _update(current().withViewMode(mode));
+    return _update([mode](const AppSettings &s) { return std::optional(s.withViewMode(mode)); });
 }
 
 QCoro::Task<void> SettingsController::setLanguage(QString code)
 {
-    co_await _update(current().withLanguageCode(resolveSupportedLanguageCode(code, QStringLiteral("fr"))));
+    const QString resolved = resolveSupportedLanguageCode(code, QStringLiteral("fr"));
+    return _update([resolved](const AppSettings &s) { return std::optional(s.withLanguageCode(resolved)); });
 }
 
 QCoro::Task<void> SettingsController::setNoteSeparator(std::optional<QString> separator)
 {
-    co_await _update(current().withNoteSeparator(NoteSeparator::normalize(separator)));
+    const auto normalized = NoteSeparator::normalize(separator);
+    return _update([normalized](const AppSettings &s) { return std::optional(s.withNoteSeparator(normalized)); });
 }
 
 QCoro::Task<void> SettingsController::setAppMode(AppMode mode)
 {
-    if (current().appMode == mode)
-        co_return;
-    co_await _update(current().withAppMode(mode));
+    return _update([mode](const AppSettings &s) -> std::optional<AppSettings> {
+        if (s.appMode == mode)
+            return std::nullopt;
+        return s.withAppMode(mode);
+    });
 }
 
 QCoro::Task<void> SettingsController::signOutReseller()
 {
-    co_await _update(current().withReseller(false).withAppMode(AppMode::clipboard));
+    return _update([](const AppSettings &s) { return std::optional(s.withReseller(false).withAppMode(AppMode::clipboard)); });
 }
 
 void SettingsController::_report(QCoro::Task<void> task)

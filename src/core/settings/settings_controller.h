@@ -1,17 +1,19 @@
 #pragma once
 
 #include "core/settings/app_settings.h"
+#include "core/services/async_mutex.h"
 #include "core/settings/settings_service.h"
 
 #include <QCoroTask>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 // Holds the user's preferences. Until the file has loaded (or if loading failed) the current
 // value is the defaults, so every screen works from the first frame. Each setter saves first
-// and publishes only after a successful save.
+// (on a worker) and publishes only after a successful save.
 class SettingsController : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool loading READ isLoading NOTIFY changed)
@@ -63,7 +65,9 @@ signals:
     void failed(const QString &message);
 
 private:
-    QCoro::Task<void> _update(AppSettings next);
+    // Nothing to write when it gives nothing.
+    using Change = std::function<std::optional<AppSettings>(const AppSettings &)>;
+    QCoro::Task<void> _update(Change change);
     void _report(QCoro::Task<void> task);
 
     std::shared_ptr<SettingsService> _service;
@@ -71,4 +75,6 @@ private:
     bool _loadStarted = false;
     std::optional<AppSettings> _value;
     AppSettings _defaults;
+    // Shared with the changes in flight, which may outlive the controller.
+    std::shared_ptr<AsyncMutex> _mutex = std::make_shared<AsyncMutex>();
 };

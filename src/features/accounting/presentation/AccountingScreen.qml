@@ -29,6 +29,7 @@ AppPage {
         id: ledger
         ledger: App.ledger
         onFailed: message => { Ui.clearSnacks(); Ui.showSnack(message.length > 0 ? message : App.strings.genericError) }
+        onLoadFailed: { Ui.clearSnacks(); Ui.showSnack(App.strings.genericError) }
     }
 
     Component {

@@ -41,6 +41,7 @@ public:
     Q_ENUM(Role)
 
     explicit LedgerModel(QObject *parent = nullptr);
+    ~LedgerModel() override;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -72,6 +73,8 @@ signals:
     void filterChanged();
     void rowsChanged();
     void failed(const QString &message);
+    // The ledger could not be read; the entries shown before stay.
+    void loadFailed();
 
 private:
     void _rebuild();

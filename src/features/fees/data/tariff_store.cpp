@@ -4,7 +4,7 @@
 #include "core/services/app_paths.h"
 #include "core/services/atomic_file.h"
 #include "core/services/json_util.h"
-#include "features/library/data/on_worker.h"
+#include "core/services/on_worker.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -68,25 +68,15 @@ QCoro::Task<void> TariffStore::save(QList<OperatorTariff> tariffs)
 {
     const QString path = _path;
     // Named before the co_await: GCC 12 destroys a temporary of a co_await expression twice.
-    auto action = [path, tariffs]() -> QCoro::Task<void> {
-        auto work = onWorker([path, tariffs] {
-            writeTariffs(path, tariffs);
-            return true;
-        });
-        (co_await std::move(work)).take();
-    };
-    co_await _mutex.run(std::move(action));
+    auto work = [path, tariffs] { writeTariffs(path, tariffs); };
+    auto saving = lockedOnWorker(_mutex, std::move(work));
+    co_await std::move(saving);
 }
 
 QCoro::Task<void> TariffStore::reset()
 {
     const QString path = _path;
-    auto action = [path]() -> QCoro::Task<void> {
-        auto work = onWorker([path] {
-            removeTariffs(path);
-            return true;
-        });
-        (co_await std::move(work)).take();
-    };
-    co_await _mutex.run(std::move(action));
+    auto work = [path] { removeTariffs(path); };
+    auto resetting = lockedOnWorker(_mutex, std::move(work));
+    co_await std::move(resetting);
 }

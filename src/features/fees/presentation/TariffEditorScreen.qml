@@ -55,6 +55,7 @@ AppPage {
         tariffs: App.tariffs
         onSaved: page.close()
         onFailed: message => { Ui.clearSnacks(); Ui.showSnack(message.length > 0 ? message : App.strings.genericError) }
+        onLoadFailed: { Ui.clearSnacks(); Ui.showSnack(App.strings.genericError) }
     }
 
     header: AppBar {

@@ -15,6 +15,7 @@ AppPage {
         id: tariffBook
         tariffs: App.tariffs
         onFailed: message => { Ui.clearSnacks(); Ui.showSnack(message.length > 0 ? message : App.strings.genericError) }
+        onLoadFailed: { Ui.clearSnacks(); Ui.showSnack(App.strings.genericError) }
     }
 
     Component { id: editorPage; TariffEditorScreen {} }

@@ -1,6 +1,7 @@
 #include "features/library/domain/library_entry.h"
 
-#include "features/library/domain/table_document.h"
+// Until the file-kind checks leave the domain, they reach the table reader here.
+#include "features/library/data/table_file.h"
 
 #include <QSet>
 
@@ -115,7 +116,7 @@ EntryKind kindForFilePathNow(const QString &path)
 {
     if (lowerExtension(path) != QLatin1String(".json"))
         return kindForFile(path);
-    return TableDocument::readNow(path) ? EntryKind::table : EntryKind::other;
+    return readTableFileNow(path) ? EntryKind::table : EntryKind::other;
 }
 
 QCoro::Task<EntryKind> kindForFilePath(QString path)
