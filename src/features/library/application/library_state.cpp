@@ -268,8 +268,11 @@ EntriesHolder *LibraryState::dirRecursive(const QString &folder)
                                      false, this);
     _recursive.insert(key, holder);
     EntriesHolder *folderListing = directory(key);
-    // The folder's watch tells when the tree below it changed.
+    // The folder's watch tells when the tree below it changed; while its listing loads, the walk
+    // waits for its publication rather than running twice.
     holder->follow(folderListing);
+    const QPointer<EntriesHolder> input(folderListing);
+    holder->setReadyPredicate([input] { return !input || !input->isLoading(); });
     connect(folderListing, &StateHolder::changed, holder, &StateHolder::markStale);
     return holder;
 }
