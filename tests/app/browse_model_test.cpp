@@ -294,10 +294,9 @@ TEST(BrowseModel, AFolderVisitedAgainShowsWhatChangedWhileItWasNotWatched)
     // Written by another program while nobody watched the folder.
     ASSERT_TRUE(writeTestFile(f.path("c.md"), "third"));
     f.model.setFolder(f.workspace);
-    // The listing known from before shows at once, then the folder as it is now.
-    EXPECT_FALSE(f.model.isLoading());
-    EXPECT_EQ(f.model.rowCount(), 4);
-    ASSERT_TRUE(f.waitUntil([&] { return f.model.rowCount() == 5; }));
+    // The listing known from before may be outdated: the first one shown is read afresh.
+    ASSERT_TRUE(f.waitUntil([&] { return !f.model.isLoading(); }));
+    EXPECT_EQ(f.model.rowCount(), 5);
     EXPECT_TRUE(f.column(BrowseModel::NameRole).contains(QStringLiteral("c.md")));
 }
 

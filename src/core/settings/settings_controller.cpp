@@ -21,6 +21,7 @@ void SettingsController::ensureLoaded()
     _loadStarted = true;
     try {
         _value = _service->load();
+        _saved = _value;
         _status = Status::ready;
     } catch (...) {
         _status = Status::error;
@@ -52,6 +53,7 @@ QCoro::Task<void> SettingsController::_update(Change change)
         if (!self)
             co_return;
         self->_value = value;
+        self->_saved = value;
         self->_status = Status::ready;
         emit self->changed();
     };
@@ -95,40 +97,80 @@ QCoro::Task<void> SettingsController::signOutReseller()
     return _update([](const AppSettings &s) { return std::optional(s.withReseller(false).withAppMode(AppMode::clipboard)); });
 }
 
-void SettingsController::_report(QCoro::Task<void> task)
+void SettingsController::_changeNow(Change change)
 {
-    runDetached(this, std::move(task), [this](const QString &message) { emit failed(message); });
+    const std::optional<AppSettings> next = change(current());
+    if (!next)
+        return;
+    // Screens follow at once; the file follows on a worker.
+    _value = *next;
+    _status = Status::ready;
+    emit changed();
+    const QPointer<SettingsController> self(this);
+    runDetached(this, _persist(self, _service, _mutex), [self](const QString &message) {
+        if (!self)
+            return;
+        // Back to what the file holds.
+        self->_value = self->_saved;
+        emit self->changed();
+        emit self->failed(message);
+    });
+}
+
+// Writes whatever is current when its turn comes, so that quick changes never publish an older
+// value over a newer one.
+QCoro::Task<void> SettingsController::_persist(QPointer<SettingsController> self,
+                                               std::shared_ptr<SettingsService> service,
+                                               std::shared_ptr<AsyncMutex> mutex)
+{
+    auto action = [self, service]() -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        const AppSettings value = self->current();
+        auto work = onWorker([service, value] { service->save(value); });
+        (co_await std::move(work)).take();
+        if (self)
+            self->_saved = value;
+    };
+    auto persisting = mutex->run(std::move(action));
+    co_await std::move(persisting);
 }
 
 void SettingsController::changeThemeMode(const QString &name)
 {
     if (auto mode = enumByName<ThemeMode>(enum_names::themeMode, name.toStdString()))
-        _report(setThemeMode(*mode));
+        _changeNow([mode = *mode](const AppSettings &s) { return std::optional(s.withThemeMode(mode)); });
 }
 
 void SettingsController::changeViewMode(const QString &name)
 {
     if (auto mode = enumByName<ViewMode>(enum_names::viewMode, name.toStdString()))
-        _report(setViewMode(*mode));
+        _changeNow([mode = *mode](const AppSettings &s) { return std::optional(s.withViewMode(mode)); });
 }
 
 void SettingsController::changeLanguage(const QString &code)
 {
-    _report(setLanguage(code));
+    const QString resolved = resolveSupportedLanguageCode(code, QStringLiteral("fr"));
+    _changeNow([resolved](const AppSettings &s) { return std::optional(s.withLanguageCode(resolved)); });
 }
 
 void SettingsController::changeNoteSeparator(const QString &separator)
 {
-    _report(setNoteSeparator(separator));
+    const auto normalized = NoteSeparator::normalize(separator);
+    _changeNow([normalized](const AppSettings &s) { return std::optional(s.withNoteSeparator(normalized)); });
 }
 
 void SettingsController::clearNoteSeparator()
 {
-    _report(setNoteSeparator(std::nullopt));
+    _changeNow([](const AppSettings &s) { return std::optional(s.withNoteSeparator(std::nullopt)); });
 }
 
 void SettingsController::changeAppMode(const QString &name)
 {
     if (auto mode = enumByName<AppMode>(enum_names::appMode, name.toStdString()))
-        _report(setAppMode(*mode));
+        _changeNow([mode = *mode](const AppSettings &s) -> std::optional<AppSettings> {
+            if (s.appMode == mode)
+                return std::nullopt;
+            return s.withAppMode(mode);
+        });
 }

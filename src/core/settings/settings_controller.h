@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -44,7 +45,8 @@ public:
     QCoro::Task<void> setAppMode(AppMode mode);
     QCoro::Task<void> signOutReseller();
 
-    // For screens: the same setters by enum name; a failure is reported through failed().
+    // For screens: the same changes by enum name, shown at once and saved on a worker; a failed
+    // save puts back what the file holds and is reported through failed().
     Q_INVOKABLE void changeThemeMode(const QString &name);
     Q_INVOKABLE void changeViewMode(const QString &name);
     Q_INVOKABLE void changeLanguage(const QString &code);
@@ -68,12 +70,16 @@ private:
     // Nothing to write when it gives nothing.
     using Change = std::function<std::optional<AppSettings>(const AppSettings &)>;
     QCoro::Task<void> _update(Change change);
-    void _report(QCoro::Task<void> task);
+    void _changeNow(Change change);
+    static QCoro::Task<void> _persist(QPointer<SettingsController> self, std::shared_ptr<SettingsService> service,
+                                      std::shared_ptr<AsyncMutex> mutex);
 
     std::shared_ptr<SettingsService> _service;
     Status _status = Status::loading;
     bool _loadStarted = false;
     std::optional<AppSettings> _value;
+    // What the file holds as far as this controller knows.
+    std::optional<AppSettings> _saved;
     AppSettings _defaults;
     // Shared with the changes in flight, which may outlive the controller.
     std::shared_ptr<AsyncMutex> _mutex = std::make_shared<AsyncMutex>();

@@ -249,7 +249,7 @@ EntriesHolder *LibraryState::directory(const QString &folder)
     auto *holder = new EntriesHolder([self, key] { return listFolder(self ? self->_repository : nullptr, key); },
                                      false, this);
     _directories.insert(key, holder);
-    // Unwatched while nobody observed it: read it again, showing the old listing meanwhile.
+    // Unwatched while nobody observed it: what it last listed may be outdated, so it is read again.
     connect(holder, &StateHolder::observed, this, [this, key, holder] {
         _watch(key);
         holder->markStale();
@@ -273,6 +273,8 @@ EntriesHolder *LibraryState::dirRecursive(const QString &folder)
     holder->follow(folderListing);
     const QPointer<EntriesHolder> input(folderListing);
     holder->setReadyPredicate([input] { return !input || !input->isLoading(); });
+    // Nothing followed the tree while nobody observed this listing.
+    connect(holder, &StateHolder::observed, holder, &StateHolder::markStale);
     connect(folderListing, &StateHolder::changed, holder, &StateHolder::markStale);
     return holder;
 }

@@ -343,8 +343,7 @@ void BrowseModel::_rebuild()
         return;
     const bool wasPublished = _published;
     const bool wasFailed = _failed;
-    // A listing observed again re-reads its folder and shows the previous listing meanwhile.
-    if (_source->isReady() || (_source->isLoading() && _source->hasValue())) {
+    if (_source->isReady()) {
         _published = true;
         _failed = false;
         const auto kind = _library->browseFilter();
