@@ -5,16 +5,19 @@
 #include "features/library/presentation/browse_model.h"
 
 #include "support/await.h"
+#include "support/eventually.h"
 #include "support/files.h"
 #include "support/library_fixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -242,4 +245,75 @@ TEST(BrowseModel, SelectAllTogglesAndImagesAreJudgedByEntryOrExtension)
     f.model.selectAll();
     EXPECT_EQ(f.model.selectionCount(), 0);
     EXPECT_TRUE(f.state.selectedEntries().isEmpty());
+}
+
+// Every folder once visited used to stay observed and watched with its whole tree, so each change
+// anywhere below re-read it (the root meaning the whole workspace).
+TEST(BrowseModel, LeavingAFolderReleasesItsListingAndShrinksTheWatch)
+{
+    Fixture f;
+    QDir().mkpath(f.path("Photos/2024"));
+    QDir().mkpath(f.path("Docs"));
+    f.open();
+    const QStringList everything{f.workspace, f.path("Docs"), f.path("Photos"), f.path("Photos/2024")};
+    ASSERT_TRUE(eventually([&] { return f.state.watchedFolders() == everything; })) << f.state.watchedFolders().join(' ').toStdString();
+    EntriesHolder *root = f.state.directory(f.workspace);
+    EXPECT_TRUE(root->isObserved());
+
+    const QStringList photos{f.path("Photos"), f.path("Photos/2024")};
+    f.model.setFolder(f.path("Photos"));
+    EXPECT_FALSE(root->isObserved());
+    ASSERT_TRUE(eventually([&] { return f.state.watchedFolders() == photos; })) << f.state.watchedFolders().join(' ').toStdString();
+
+    // A second screen on the same folder keeps it watched when the first one leaves.
+    BrowseModel other;
+    other.setLibrary(&f.state);
+    other.setFolder(f.path("Photos"));
+    f.model.setFolder(f.path("Docs"));
+    ASSERT_TRUE(eventually([&] { return f.state.watchedFolders() == QStringList({f.path("Docs"), f.path("Photos"), f.path("Photos/2024")}); }))
+        << f.state.watchedFolders().join(' ').toStdString();
+    EXPECT_TRUE(f.state.directory(f.path("Photos"))->isObserved());
+
+    // A filter follows the recursive listing, which keeps the folder's own watch.
+    f.model.setFilter(QStringLiteral("note"));
+    other.setFolder(f.path("Docs"));
+    ASSERT_TRUE(eventually([&] { return f.state.watchedFolders() == QStringList{f.path("Docs")}; }))
+        << f.state.watchedFolders().join(' ').toStdString();
+    f.model.setFilter(QStringLiteral("all"));
+}
+
+TEST(BrowseModel, AFolderVisitedAgainShowsWhatChangedWhileItWasNotWatched)
+{
+    Fixture f;
+    f.open();
+    ASSERT_TRUE(f.waitUntil([&] { return f.model.rowCount() == 4; }));
+    f.model.setFolder(f.path("Photos"));
+    ASSERT_TRUE(f.waitUntil([&] { return f.model.rowCount() == 1; }));
+    ASSERT_FALSE(f.state.watchedFolders().contains(f.workspace));
+
+    // Written by another program while nobody watched the folder.
+    ASSERT_TRUE(writeTestFile(f.path("c.md"), "third"));
+    f.model.setFolder(f.workspace);
+    // The listing known from before may be outdated: the first one shown is read afresh.
+    ASSERT_TRUE(f.waitUntil([&] { return !f.model.isLoading(); }));
+    EXPECT_EQ(f.model.rowCount(), 5);
+    EXPECT_TRUE(f.column(BrowseModel::NameRole).contains(QStringLiteral("c.md")));
+}
+
+TEST(BrowseModel, ADestroyedModelReleasesWhatItObserved)
+{
+    Fixture f;
+    ASSERT_TRUE(awaitSync(f.workspaceController.setRoot(f.workspace)));
+    {
+        BrowseModel model;
+        model.setLibrary(&f.state);
+        model.setFolder(f.path("Photos"));
+        model.loadStats();
+        EXPECT_TRUE(f.state.directory(f.path("Photos"))->isObserved());
+        EXPECT_TRUE(f.state.dirStats(f.path("Photos"))->isObserved());
+    }
+    EXPECT_FALSE(f.state.directory(f.path("Photos"))->isObserved());
+    EXPECT_FALSE(f.state.dirRecursive(f.path("Photos"))->isObserved());
+    EXPECT_FALSE(f.state.dirStats(f.path("Photos"))->isObserved());
+    EXPECT_TRUE(eventually([&] { return f.state.watchedFolders().isEmpty(); }));
 }

@@ -26,10 +26,12 @@ TEST(LlmProviderTable, NamesPathsAndDefaultsAreConsistent)
         EXPECT_EQ(providerByName(info.name), kind);
         names.insert(info.name);
         EXPECT_EQ(info.defaultModel(), info.models.value(0));
-        if (!info.keyUrl.isEmpty())
+        if (!info.keyUrl.isEmpty()) {
             EXPECT_EQ(QUrl(info.keyUrl).scheme(), u"https") << info.name.toStdString();
-        if (!info.defaultBaseUrl.isEmpty() && kind != LlmProviderKind::ollama)
+        }
+        if (!info.defaultBaseUrl.isEmpty() && kind != LlmProviderKind::ollama) {
             EXPECT_EQ(QUrl(info.defaultBaseUrl).scheme(), u"https") << info.name.toStdString();
+        }
     }
     EXPECT_EQ(names.size(), 11);
 

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -18,6 +21,13 @@ QCoro::Task<void> record(QStringList *log, QString what, std::chrono::millisecon
     log->append(what + QStringLiteral(" start"));
     co_await QCoro::sleepFor(delay);
     log->append(what + QStringLiteral(" end"));
+}
+
+// An address on the current stack (a coroutine's own locals live in its heap frame).
+[[gnu::noinline]] std::uintptr_t stackMark()
+{
+    volatile char mark = 0;
+    return reinterpret_cast<std::uintptr_t>(&mark);
 }
 
 } // namespace
@@ -82,5 +92,40 @@ TEST(AsyncMutex, ActionsQueuedDuringARunWaitTheirTurn)
     };
     awaitSync(all());
     EXPECT_EQ(maxInside, 1);
+    EXPECT_FALSE(mutex.isBusy());
+}
+
+// Each waiter whose action finishes without suspending used to resume the next one from inside
+// its own release, one stack level deeper each time, until the stack overflowed.
+TEST(AsyncMutex, ALongQueueOfActionsThatNeverSuspendRunsInFlatStack)
+{
+    constexpr int count = 10'000;
+    AsyncMutex mutex;
+    std::vector<int> order;
+    order.reserve(count);
+    std::uintptr_t lowest = UINTPTR_MAX;
+    std::uintptr_t highest = 0;
+    auto all = [&]() -> QCoro::Task<void> {
+        std::vector<QCoro::Task<void>> tasks;
+        // The first owner suspends, so that every other action queues behind it.
+        tasks.push_back(mutex.run([]() -> QCoro::Task<void> { co_await QCoro::sleepFor(5ms); }));
+        for (int i = 0; i < count; ++i) {
+            tasks.push_back(mutex.run([&, i]() -> QCoro::Task<void> {
+                const std::uintptr_t at = stackMark();
+                lowest = std::min(lowest, at);
+                highest = std::max(highest, at);
+                order.push_back(i);
+                co_return;
+            }));
+        }
+        EXPECT_TRUE(order.empty());
+        for (auto &t : tasks)
+            co_await std::move(t);
+    };
+    awaitSync(all());
+    ASSERT_EQ(order.size(), size_t(count));
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+    // Every action ran at about the same depth: far less than one frame per waiter.
+    EXPECT_LT(highest - lowest, 64u * 1024u);
     EXPECT_FALSE(mutex.isBusy());
 }

@@ -47,7 +47,7 @@ struct BruteForce {
     const QList<FeeBracket> &grid;
     int64_t amount;
     int64_t largestMax = 0;
-    std::optional<Best> best;
+    std::optional<Best> best{};
 
     void walk(qsizetype i, int operations, int64_t minima, int64_t maxima, int64_t fee)
     {

@@ -1,4 +1,5 @@
 #include "features/library/domain/table_document.h"
+#include "features/library/data/table_file.h"
 
 #include "support/await.h"
 
@@ -93,9 +94,9 @@ TEST(TableDocument, PrettyJsonHasTwoSpaceIndentAndMemberOrderAndReadsBack)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text.toUtf8());
     file.close();
-    EXPECT_EQ(awaitSync(TableDocument::read(file.fileName())), doc);
+    EXPECT_EQ(awaitSync(readTableFile(file.fileName())), doc);
     EXPECT_TRUE(awaitSync(isCompatibleTableJson(file.fileName())));
-    EXPECT_FALSE(awaitSync(TableDocument::read(dir.filePath(QStringLiteral("none.json")))));
+    EXPECT_FALSE(awaitSync(readTableFile(dir.filePath(QStringLiteral("none.json")))));
 }
 
 TEST(TableDocument, UnreadableOrUndecodableFilesAreNoTable)

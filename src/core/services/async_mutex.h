@@ -12,6 +12,11 @@
 class AsyncMutex {
 public:
     AsyncMutex() = default;
+    ~AsyncMutex()
+    {
+        if (_destroyed)
+            *_destroyed = true;
+    }
     AsyncMutex(const AsyncMutex &) = delete;
     AsyncMutex &operator=(const AsyncMutex &) = delete;
 
@@ -47,18 +52,38 @@ private:
         ~_Release() { mutex->_handOver(); }
     };
 
-    // Ownership passes straight to the oldest waiter, so nobody can overtake the queue.
+    // Ownership passes straight to the oldest waiter, so nobody can overtake the queue. A waiter
+    // whose action never suspends releases again from inside resume(); that release only counts
+    // the hand-over and the loop further up resumes the next waiter, so a long queue of such
+    // actions runs in constant stack depth.
     void _handOver() noexcept
     {
         if (_waiters.empty()) {
             _locked = false;
             return;
         }
-        const auto next = _waiters.front();
-        _waiters.pop_front();
-        next.resume();
+        ++_handOvers;
+        if (_resuming)
+            return;
+        _resuming = true;
+        // The last owner may end with the store that holds this mutex.
+        bool destroyed = false;
+        _destroyed = &destroyed;
+        while (_handOvers > 0) {
+            --_handOvers;
+            const auto next = _waiters.front();
+            _waiters.pop_front();
+            next.resume();
+            if (destroyed)
+                return;
+        }
+        _destroyed = nullptr;
+        _resuming = false;
     }
 
     bool _locked = false;
+    bool _resuming = false;
+    int _handOvers = 0;
+    bool *_destroyed = nullptr;
     std::deque<std::coroutine_handle<>> _waiters;
 };

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/services/async_mutex.h"
+
+#include <QCoroFuture>
+#include <QCoroTask>
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -50,4 +54,34 @@ auto onWorker(Work work) -> QFuture<WorkerOutcome<std::invoke_result_t<Work>>>
         }
         return outcome;
     });
+}
+
+namespace on_worker_detail {
+
+template <typename Work>
+auto awaitWorker(Work work) -> QCoro::Task<std::invoke_result_t<Work>>
+{
+    auto future = onWorker(std::move(work));
+    auto outcome = co_await std::move(future);
+    if constexpr (std::is_void_v<std::invoke_result_t<Work>>)
+        outcome.take();
+    else
+        co_return outcome.take();
+}
+
+} // namespace on_worker_detail
+
+// A store's read-modify-write: `work` (plain values only) runs on a pool thread while `mutex` is
+// held, so writes to one file never interleave and the UI thread never touches the disk. The
+// caller keeps the mutex's owner alive until the task ends (stores hold a shared_ptr to self).
+template <typename Work>
+auto lockedOnWorker(AsyncMutex &mutex, Work work) -> QCoro::Task<std::invoke_result_t<Work>>
+{
+    // Named before the co_await: GCC 12 destroys a temporary of a co_await expression twice.
+    auto action = [work = std::move(work)]() mutable { return on_worker_detail::awaitWorker(std::move(work)); };
+    auto running = mutex.run(std::move(action));
+    if constexpr (std::is_void_v<std::invoke_result_t<Work>>)
+        co_await std::move(running);
+    else
+        co_return co_await std::move(running);
 }

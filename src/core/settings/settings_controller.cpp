@@ -3,6 +3,9 @@
 #include "core/formatting/note_separator.h"
 #include "core/l10n/language.h"
 #include "core/services/detached.h"
+#include "core/services/on_worker.h"
+
+#include <QPointer>
 
 #include <QTimer>
 
@@ -18,6 +21,7 @@ void SettingsController::ensureLoaded()
     _loadStarted = true;
     try {
         _value = _service->load();
+        _saved = _value;
         _status = Status::ready;
     } catch (...) {
         _status = Status::error;
@@ -30,81 +34,143 @@ AppSettings SettingsController::current() const
     return _value ? *_value : _defaults;
 }
 
-QCoro::Task<void> SettingsController::_update(AppSettings next)
+// One change at a time, each built on the value the previous one published; the file is
+// written on a worker and the value published only once written.
+QCoro::Task<void> SettingsController::_update(Change change)
 {
-    _service->save(next);
-    _value = std::move(next);
-    _status = Status::ready;
-    emit changed();
-    co_return;
+    const QPointer<SettingsController> self(this);
+    const auto service = _service;
+    const auto mutex = _mutex;
+    auto action = [self, service, change]() -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        const std::optional<AppSettings> next = change(self->current());
+        if (!next)
+            co_return;
+        const AppSettings value = *next;
+        auto work = onWorker([service, value] { service->save(value); });
+        (co_await std::move(work)).take();
+        if (!self)
+            co_return;
+        self->_value = value;
+        self->_saved = value;
+        self->_status = Status::ready;
+        emit self->changed();
+    };
+    auto updating = mutex->run(std::move(action));
+    co_await std::move(updating);
 }
 
 QCoro::Task<void> SettingsController::setThemeMode(ThemeMode mode)
 {
-    co_await _update(current().withThemeMode(mode));
+    return _update([mode](const AppSettings &s) { return std::optional(s.withThemeMode(mode)); });
 }
 
 QCoro::Task<void> SettingsController::setViewMode(ViewMode mode)
 {
-    co_await _update(current().withViewMode(mode));
+    return _update([mode](const AppSettings &s) { return std::optional(s.withViewMode(mode)); });
 }
 
 QCoro::Task<void> SettingsController::setLanguage(QString code)
 {
-    co_await _update(current().withLanguageCode(resolveSupportedLanguageCode(code, QStringLiteral("fr"))));
+    const QString resolved = resolveSupportedLanguageCode(code, QStringLiteral("fr"));
+    return _update([resolved](const AppSettings &s) { return std::optional(s.withLanguageCode(resolved)); });
 }
 
 QCoro::Task<void> SettingsController::setNoteSeparator(std::optional<QString> separator)
 {
-    co_await _update(current().withNoteSeparator(NoteSeparator::normalize(separator)));
+    const auto normalized = NoteSeparator::normalize(separator);
+    return _update([normalized](const AppSettings &s) { return std::optional(s.withNoteSeparator(normalized)); });
 }
 
 QCoro::Task<void> SettingsController::setAppMode(AppMode mode)
 {
-    if (current().appMode == mode)
-        co_return;
-    co_await _update(current().withAppMode(mode));
+    return _update([mode](const AppSettings &s) -> std::optional<AppSettings> {
+        if (s.appMode == mode)
+            return std::nullopt;
+        return s.withAppMode(mode);
+    });
 }
 
 QCoro::Task<void> SettingsController::signOutReseller()
 {
-    co_await _update(current().withReseller(false).withAppMode(AppMode::clipboard));
+    return _update([](const AppSettings &s) { return std::optional(s.withReseller(false).withAppMode(AppMode::clipboard)); });
 }
 
-void SettingsController::_report(QCoro::Task<void> task)
+void SettingsController::_changeNow(Change change)
 {
-    runDetached(this, std::move(task), [this](const AppError &error) { emit failed(error.message(), int(error.kind())); });
+    const std::optional<AppSettings> next = change(current());
+    if (!next)
+        return;
+    // Screens follow at once; the file follows on a worker.
+    _value = *next;
+    _status = Status::ready;
+    emit changed();
+    const QPointer<SettingsController> self(this);
+    runDetached(this, _persist(self, _service, _mutex), [self](const AppError &error) {
+        if (!self)
+            return;
+        // Back to what the file holds.
+        self->_value = self->_saved;
+        emit self->changed();
+        emit self->failed(error.message(), int(error.kind()));
+    });
+}
+
+// Writes whatever is current when its turn comes, so that quick changes never publish an older
+// value over a newer one.
+QCoro::Task<void> SettingsController::_persist(QPointer<SettingsController> self,
+                                               std::shared_ptr<SettingsService> service,
+                                               std::shared_ptr<AsyncMutex> mutex)
+{
+    auto action = [self, service]() -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        const AppSettings value = self->current();
+        auto work = onWorker([service, value] { service->save(value); });
+        (co_await std::move(work)).take();
+        if (self)
+            self->_saved = value;
+    };
+    auto persisting = mutex->run(std::move(action));
+    co_await std::move(persisting);
 }
 
 void SettingsController::changeThemeMode(const QString &name)
 {
     if (auto mode = enumByName<ThemeMode>(enum_names::themeMode, name.toStdString()))
-        _report(setThemeMode(*mode));
+        _changeNow([mode = *mode](const AppSettings &s) { return std::optional(s.withThemeMode(mode)); });
 }
 
 void SettingsController::changeViewMode(const QString &name)
 {
     if (auto mode = enumByName<ViewMode>(enum_names::viewMode, name.toStdString()))
-        _report(setViewMode(*mode));
+        _changeNow([mode = *mode](const AppSettings &s) { return std::optional(s.withViewMode(mode)); });
 }
 
 void SettingsController::changeLanguage(const QString &code)
 {
-    _report(setLanguage(code));
+    const QString resolved = resolveSupportedLanguageCode(code, QStringLiteral("fr"));
+    _changeNow([resolved](const AppSettings &s) { return std::optional(s.withLanguageCode(resolved)); });
 }
 
 void SettingsController::changeNoteSeparator(const QString &separator)
 {
-    _report(setNoteSeparator(separator));
+    const auto normalized = NoteSeparator::normalize(separator);
+    _changeNow([normalized](const AppSettings &s) { return std::optional(s.withNoteSeparator(normalized)); });
 }
 
 void SettingsController::clearNoteSeparator()
 {
-    _report(setNoteSeparator(std::nullopt));
+    _changeNow([](const AppSettings &s) { return std::optional(s.withNoteSeparator(std::nullopt)); });
 }
 
 void SettingsController::changeAppMode(const QString &name)
 {
     if (auto mode = enumByName<AppMode>(enum_names::appMode, name.toStdString()))
-        _report(setAppMode(*mode));
+        _changeNow([mode = *mode](const AppSettings &s) -> std::optional<AppSettings> {
+            if (s.appMode == mode)
+                return std::nullopt;
+            return s.withAppMode(mode);
+        });
 }

@@ -1,17 +1,20 @@
 #pragma once
 
 #include "core/settings/app_settings.h"
+#include "core/services/async_mutex.h"
 #include "core/settings/settings_service.h"
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 // Holds the user's preferences. Until the file has loaded (or if loading failed) the current
 // value is the defaults, so every screen works from the first frame. Each setter saves first
-// and publishes only after a successful save.
+// (on a worker) and publishes only after a successful save.
 class SettingsController : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool loading READ isLoading NOTIFY changed)
@@ -42,7 +45,8 @@ public:
     QCoro::Task<void> setAppMode(AppMode mode);
     QCoro::Task<void> signOutReseller();
 
-    // For screens: the same setters by enum name; a failure is reported through failed().
+    // For screens: the same changes by enum name, shown at once and saved on a worker; a failed
+    // save puts back what the file holds and is reported through failed().
     Q_INVOKABLE void changeThemeMode(const QString &name);
     Q_INVOKABLE void changeViewMode(const QString &name);
     Q_INVOKABLE void changeLanguage(const QString &code);
@@ -64,12 +68,20 @@ signals:
     void failed(const QString &message, int kind);
 
 private:
-    QCoro::Task<void> _update(AppSettings next);
-    void _report(QCoro::Task<void> task);
+    // Nothing to write when it gives nothing.
+    using Change = std::function<std::optional<AppSettings>(const AppSettings &)>;
+    QCoro::Task<void> _update(Change change);
+    void _changeNow(Change change);
+    static QCoro::Task<void> _persist(QPointer<SettingsController> self, std::shared_ptr<SettingsService> service,
+                                      std::shared_ptr<AsyncMutex> mutex);
 
     std::shared_ptr<SettingsService> _service;
     Status _status = Status::loading;
     bool _loadStarted = false;
     std::optional<AppSettings> _value;
+    // What the file holds as far as this controller knows.
+    std::optional<AppSettings> _saved;
     AppSettings _defaults;
+    // Shared with the changes in flight, which may outlive the controller.
+    std::shared_ptr<AsyncMutex> _mutex = std::make_shared<AsyncMutex>();
 };

@@ -1,13 +1,28 @@
 #include "features/accounting/application/ledger_controller.h"
 
-#include "core/services/detached.h"
 #include "core/workspace/workspace_controller.h"
 
 #include <algorithm>
 
+namespace {
+
+QCoro::Task<QList<LedgerEntry>> loadNewestFirst(std::shared_ptr<AccountingStore> store)
+{
+    if (!store)
+        co_return {};
+    QList<LedgerEntry> entries = co_await store->load();
+    std::sort(entries.begin(), entries.end(), [](const LedgerEntry &a, const LedgerEntry &b) { return a.date > b.date; });
+    co_return entries;
+}
+
+} // namespace
+
 LedgerController::LedgerController(WorkspaceController *workspace, QObject *parent)
     : QObject(parent), _workspace(workspace)
 {
+    const QPointer<LedgerController> self(this);
+    _holder = new LedgerHolder([self] { return loadNewestFirst(self ? self->_store : nullptr); }, false, this);
+    connect(_holder, &StateHolder::changed, this, &LedgerController::changed);
     if (_workspace)
         connect(_workspace, &WorkspaceController::rootChanged, this, &LedgerController::_rebuild);
     _rebuild();
@@ -18,27 +33,15 @@ void LedgerController::_rebuild()
     const auto root = _workspace ? _workspace->root() : std::nullopt;
     _store = root ? std::make_shared<AccountingStore>(*root) : nullptr;
     emit storeChanged();
-    runDetached(this, reload());
-}
-
-void LedgerController::_publish(QList<LedgerEntry> entries)
-{
-    std::sort(entries.begin(), entries.end(), [](const LedgerEntry &a, const LedgerEntry &b) { return a.date > b.date; });
-    _entries = std::move(entries);
-    emit changed();
+    // Another workspace's entries are never shown, not even while the new ones load.
+    if (!_holder->isObserved() && _holder->hasValue())
+        _holder->publish({});
+    _holder->markStale();
 }
 
 QCoro::Task<void> LedgerController::reload()
 {
-    const QPointer<LedgerController> self(this);
-    const auto store = _store;
-    const quint64 generation = ++_generation;
-    QList<LedgerEntry> entries;
-    if (store)
-        entries = co_await store->load();
-    // A newer reload (or another workspace) wins.
-    if (self && self->_generation == generation)
-        self->_publish(std::move(entries));
+    return _holder->reload();
 }
 
 QCoro::Task<void> LedgerController::save(LedgerEntry entry)

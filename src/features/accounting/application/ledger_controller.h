@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/state_holder.h"
 #include "features/accounting/data/accounting_store.h"
 
 #include <QCoroTask>
@@ -11,15 +12,20 @@
 
 class WorkspaceController;
 
-// The ledger of the current workspace, newest first. The store is rebuilt with the workspace
-// root; `save` and `remove` write through it and publish the list read back from the file.
+using LedgerHolder = ValueHolder<QList<LedgerEntry>>;
+
+// The ledger of the current workspace, newest first, loaded once observed. The store is rebuilt
+// with the workspace root; `save` and `remove` write through it and publish the list read back
+// from the file.
 class LedgerController : public QObject {
     Q_OBJECT
 public:
     explicit LedgerController(WorkspaceController *workspace, QObject *parent = nullptr);
 
     bool hasStore() const { return bool(_store); }
-    const QList<LedgerEntry> &entries() const { return _entries; }
+    const QList<LedgerEntry> &entries() const { return _holder->value(); }
+    // Observed by the screens; a failed load keeps the list and publishes the error.
+    LedgerHolder *holder() const { return _holder; }
 
     QCoro::Task<void> reload();
     // Nothing without a workspace; a write error reaches the caller and keeps the list.
@@ -27,15 +33,14 @@ public:
     QCoro::Task<void> remove(QString id);
 
 signals:
+    // After each publication of the holder, list or error.
     void changed();
     void storeChanged();
 
 private:
     void _rebuild();
-    void _publish(QList<LedgerEntry> entries);
 
     QPointer<WorkspaceController> _workspace;
     std::shared_ptr<AccountingStore> _store;
-    QList<LedgerEntry> _entries;
-    quint64 _generation = 0;
+    LedgerHolder *_holder;
 };

@@ -56,29 +56,26 @@ QCoro::Task<void> AccountingStore::_change(std::function<void(QList<LedgerEntry>
 {
     const QString path = filePath();
     // Named before the co_await: GCC 12 destroys a temporary of a co_await expression twice.
-    auto action = [path, change]() -> QCoro::Task<void> {
-        auto work = onWorker([path, change] {
-            LedgerRead read = readLedger(path);
-            if (read.damaged) {
-                const QString keep = path + QStringLiteral(".corrupt");
-                QFile::remove(keep);
-                if (!QFile::copy(path, keep))
-                    throw AppError(AppError::Kind::writeFailed, QStringLiteral("Cannot keep a copy of the damaged ledger"));
-            }
-            change(read.entries);
-            OrderedJson entries = OrderedJson::array();
-            for (const auto &entry : std::as_const(read.entries))
-                entries.push_back(entry.toJson());
-            OrderedJson root = OrderedJson::object();
-            root["version"] = 1;
-            root["entries"] = std::move(entries);
-            QDir().mkpath(QFileInfo(path).path());
-            writeStringAtomic(path, dumpJson(root, 2));
-            return true;
-        });
-        (co_await std::move(work)).take();
+    auto work = [path, change] {
+        LedgerRead read = readLedger(path);
+        if (read.damaged) {
+            const QString keep = path + QStringLiteral(".corrupt");
+            QFile::remove(keep);
+            if (!QFile::copy(path, keep))
+                throw AppError(AppError::Kind::writeFailed, QStringLiteral("Cannot keep a copy of the damaged ledger"));
+        }
+        change(read.entries);
+        OrderedJson entries = OrderedJson::array();
+        for (const auto &entry : std::as_const(read.entries))
+            entries.push_back(entry.toJson());
+        OrderedJson root = OrderedJson::object();
+        root["version"] = 1;
+        root["entries"] = std::move(entries);
+        QDir().mkpath(QFileInfo(path).path());
+        writeStringAtomic(path, dumpJson(root, 2));
     };
-    co_await _mutex.run(std::move(action));
+    auto changing = lockedOnWorker(_mutex, std::move(work));
+    co_await std::move(changing);
 }
 
 QCoro::Task<void> AccountingStore::upsert(LedgerEntry entry)

@@ -29,6 +29,7 @@ AppPage {
         id: ledger
         ledger: App.ledger
         onFailed: kind => { Ui.clearSnacks(); Ui.showSnack(App.strings.errorText(kind)) }
+        onLoadFailed: { Ui.clearSnacks(); Ui.showSnack(App.strings.genericError) }
     }
 
     Component {

@@ -9,6 +9,12 @@
 
 LedgerModel::LedgerModel(QObject *parent) : QAbstractListModel(parent) {}
 
+LedgerModel::~LedgerModel()
+{
+    if (_ledger)
+        _ledger->holder()->release(this);
+}
+
 int LedgerModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(_rows.size());
@@ -55,12 +61,19 @@ void LedgerModel::setLedger(LedgerController *ledger)
 {
     if (ledger == _ledger)
         return;
-    if (_ledger)
+    if (_ledger) {
         disconnect(_ledger, nullptr, this, nullptr);
+        _ledger->holder()->release(this);
+    }
     _ledger = ledger;
     if (_ledger) {
-        connect(_ledger, &LedgerController::changed, this, &LedgerModel::_rebuild);
+        connect(_ledger, &LedgerController::changed, this, [this] {
+            _rebuild();
+            if (_ledger && _ledger->holder()->hasFailed())
+                emit loadFailed();
+        });
         connect(_ledger, &LedgerController::storeChanged, this, &LedgerModel::ledgerChanged);
+        _ledger->holder()->observe(this);
     }
     emit ledgerChanged();
     _rebuild();

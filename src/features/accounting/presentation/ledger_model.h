@@ -41,6 +41,7 @@ public:
     Q_ENUM(Role)
 
     explicit LedgerModel(QObject *parent = nullptr);
+    ~LedgerModel() override;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -73,6 +74,8 @@ signals:
     void rowsChanged();
     // The kind of the failure (AppError::Kind); the screen shows its text.
     void failed(int kind);
+    // The ledger could not be read; the entries shown before stay.
+    void loadFailed();
 
 private:
     void _rebuild();

@@ -3,51 +3,49 @@
 #include <QCoroSignal>
 #include <QPointer>
 
+namespace {
+
+QCoro::Task<AssistantConfig> loadConfig(std::shared_ptr<AssistantConfigStore> store)
+{
+    co_return co_await store->load();
+}
+
+} // namespace
+
 AssistantConfigController::AssistantConfigController(std::shared_ptr<AssistantConfigStore> store,
                                                      QObject *parent)
     : QObject(parent), _store(std::move(store))
 {
-    _load();
+    const auto loadStore = _store;
+    _holder = new ValueHolder<AssistantConfig>([loadStore] { return loadConfig(loadStore); }, false, this);
+    connect(_holder, &StateHolder::changed, this, &AssistantConfigController::changed);
+    // Followed for the life of the application; a save made while loading wins over what was read.
+    _holder->ensureLoaded();
 }
 
-QCoro::Task<void> AssistantConfigController::_load()
+AssistantConfigController::Status AssistantConfigController::status() const
 {
-    QPointer<AssistantConfigController> self(this);
-    auto store = _store;
-    std::optional<AssistantConfig> config;
-    try {
-        config = co_await store->load();
-    } catch (const std::exception &e) {
-        if (self && self->_status == Status::loading) {
-            self->_status = Status::error;
-            self->_error = QString::fromUtf8(e.what());
-            emit self->changed();
-        }
-        co_return;
+    switch (_holder->status()) {
+    case StateHolder::Status::ready:
+        return Status::ready;
+    case StateHolder::Status::error:
+        return Status::error;
+    default:
+        return Status::loading;
     }
-    // A save made while loading wins over what was read.
-    if (self && self->_status == Status::loading)
-        self->_publish(std::move(*config));
 }
 
 QCoro::Task<AssistantConfig> AssistantConfigController::loaded()
 {
     QPointer<AssistantConfigController> self(this);
-    while (self && self->_status == Status::loading)
+    while (self && self->status() == Status::loading)
         co_await qCoro(self.data(), &AssistantConfigController::changed);
     co_return self ? self->current() : AssistantConfig();
 }
 
-void AssistantConfigController::_publish(AssistantConfig config)
-{
-    _value = std::move(config);
-    _status = Status::ready;
-    emit changed();
-}
-
 QCoro::Task<void> AssistantConfigController::save(AssistantConfig config)
 {
-    _publish(config);
+    _holder->publish(config);
     auto store = _store;
     co_await store->save(std::move(config));
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/state/state_holder.h"
 #include "features/assistant/data/assistant_config_store.h"
 
 #include <QCoroTask>
 #include <QObject>
 
 #include <memory>
-#include <optional>
 
 // The assistant's configuration for the whole application. Each change is published at once,
 // before it is stored, so screens update immediately.
@@ -19,9 +19,9 @@ public:
     explicit AssistantConfigController(std::shared_ptr<AssistantConfigStore> store,
                                        QObject *parent = nullptr);
 
-    Status status() const { return _status; }
+    Status status() const;
     // The loaded config, or the default config while loading or after an error.
-    AssistantConfig current() const { return _value.value_or(AssistantConfig()); }
+    AssistantConfig current() const { return _holder->hasValue() ? _holder->value() : AssistantConfig(); }
     // Resolves once the initial load has finished.
     QCoro::Task<AssistantConfig> loaded();
 
@@ -34,11 +34,6 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<void> _load();
-    void _publish(AssistantConfig config);
-
     std::shared_ptr<AssistantConfigStore> _store;
-    Status _status = Status::loading;
-    std::optional<AssistantConfig> _value;
-    QString _error;
+    ValueHolder<AssistantConfig> *_holder;
 };

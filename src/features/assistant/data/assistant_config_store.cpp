@@ -1,6 +1,7 @@
 #include "features/assistant/data/assistant_config_store.h"
 
 #include "core/services/atomic_file.h"
+#include "core/services/on_worker.h"
 
 #include <QDebug>
 #include <QDir>
@@ -29,15 +30,27 @@ void AssistantConfigStore::_logUnavailable(const char *reason)
                               .arg(QString::fromUtf8(reason));
 }
 
+namespace {
+
+void writeConfigFile(const QString &path, const AssistantConfig &config)
+{
+    writeStringAtomic(path, dumpJson(config.toJson()));
+}
+
+} // namespace
+
 QCoro::Task<AssistantConfig> AssistantConfigStore::load()
 {
-    AssistantConfig fromFile;
-    try {
-        if (const auto json = readJsonFile(filePath()))
-            fromFile = AssistantConfig::fromJson(*json);
-    } catch (...) {
-        fromFile = AssistantConfig();
-    }
+    const QString path = filePath();
+    auto reading = onWorker([path] {
+        try {
+            if (const auto json = readJsonFile(path))
+                return AssistantConfig::fromJson(*json);
+        } catch (...) {
+        }
+        return AssistantConfig();
+    });
+    AssistantConfig fromFile = (co_await std::move(reading)).take();
 
     auto providers = fromFile.providers;
     // Any key in the file means a rewrite, even one the secure store already supersedes.
@@ -60,7 +73,8 @@ QCoro::Task<AssistantConfig> AssistantConfigStore::load()
     const AssistantConfig config = fromFile.copyWith(std::nullopt, providers);
     if (keyInFile) {
         try {
-            writeStringAtomic(filePath(), dumpJson(config.toJson()));
+            auto writing = onWorker([path, config] { writeConfigFile(path, config); });
+            (co_await std::move(writing)).take();
         } catch (...) {
             // Loading never fails; the next save rewrites the file without keys.
         }
@@ -70,16 +84,22 @@ QCoro::Task<AssistantConfig> AssistantConfigStore::load()
 
 QCoro::Task<void> AssistantConfigStore::save(AssistantConfig config)
 {
-    try {
-        for (LlmProviderKind kind : allProviderKinds()) {
-            const QString key = config.settingsFor(kind).apiKey.trimmed();
-            if (key.isEmpty())
-                co_await _secrets->remove(secretKey(kind));
-            else
-                co_await _secrets->write(secretKey(kind), key);
+    // Whole saves in call order: the file and the key store never mix two of them.
+    auto action = [this, config]() -> QCoro::Task<void> {
+        try {
+            for (LlmProviderKind kind : allProviderKinds()) {
+                const QString key = config.settingsFor(kind).apiKey.trimmed();
+                if (key.isEmpty())
+                    co_await _secrets->remove(secretKey(kind));
+                else
+                    co_await _secrets->write(secretKey(kind), key);
+            }
+        } catch (const std::exception &e) {
+            _logUnavailable(e.what());
         }
-    } catch (const std::exception &e) {
-        _logUnavailable(e.what());
-    }
-    writeStringAtomic(filePath(), dumpJson(config.toJson()));
+        const QString path = filePath();
+        auto writing = onWorker([path, config] { writeConfigFile(path, config); });
+        (co_await std::move(writing)).take();
+    };
+    co_await _mutex.run(std::move(action));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/async_mutex.h"
 #include "features/assistant/data/secret_store.h"
 #include "features/assistant/domain/assistant_config.h"
 
@@ -20,13 +21,14 @@ public:
 
     // Never fails; moves keys found in an older file into the secure store.
     virtual QCoro::Task<AssistantConfig> load();
-    // File-system errors reach the caller.
+    // File-system errors reach the caller. The caller keeps the store alive until it ends.
     virtual QCoro::Task<void> save(AssistantConfig config);
 
 private:
     void _logUnavailable(const char *reason);
 
     QString _supportDir;
+    AsyncMutex _mutex;
     std::shared_ptr<SecretStore> _secrets;
     bool _unavailableLogged = false;
 };

@@ -1,50 +1,47 @@
 #include "features/fees/application/tariffs_controller.h"
 
-#include "core/services/detached.h"
-
 #include <QPointer>
 
 #include <algorithm>
-#include <exception>
 
-TariffsController::TariffsController(std::shared_ptr<TariffStore> store, QObject *parent)
-    : QObject(parent), _store(std::move(store)), _list(madagascarTariffs())
+namespace {
+
+QCoro::Task<QList<OperatorTariff>> loadOrBuiltIn(std::shared_ptr<TariffStore> store)
 {
-    runDetached(this, load());
+    auto reading = store->load();
+    const std::optional<QList<OperatorTariff>> loaded = co_await std::move(reading);
+    co_return loaded ? *loaded : madagascarTariffs();
 }
 
-void TariffsController::_publish(QList<OperatorTariff> list)
+} // namespace
+
+TariffsController::TariffsController(std::shared_ptr<TariffStore> store, QObject *parent)
+    : QObject(parent), _store(std::move(store)), _builtIn(madagascarTariffs())
 {
-    ++_generation;
-    _list = std::move(list);
-    emit changed();
+    const auto loadStore = _store;
+    _holder = new TariffsHolder([loadStore] { return loadOrBuiltIn(loadStore); }, false, this);
+    connect(_holder, &StateHolder::changed, this, [this] {
+        emit changed();
+        if (_holder->hasFailed())
+            emit loadFailed();
+    });
+    // The assistant reads the grids too: the list is followed for the life of the application.
+    _holder->ensureLoaded();
+}
+
+const QList<OperatorTariff> &TariffsController::current() const
+{
+    return _holder->hasValue() ? _holder->value() : _builtIn;
 }
 
 QCoro::Task<void> TariffsController::load()
 {
-    const QPointer<TariffsController> self(this);
-    const auto store = _store;
-    const quint64 generation = _generation;
-    ++_loads;
-    std::optional<QList<OperatorTariff>> loaded;
-    try {
-        auto reading = store->load();
-        loaded = co_await std::move(reading);
-    } catch (const std::exception &) {
-        // An unreadable store is no stored list: the built-in grids stay.
-    }
-    if (!self)
-        co_return;
-    --self->_loads;
-    if (self->_generation == generation)
-        self->_publish(loaded ? std::move(*loaded) : madagascarTariffs());
-    else
-        emit self->changed(); // loading() changed
+    return _holder->reload();
 }
 
 QCoro::Task<void> TariffsController::upsert(OperatorTariff tariff, std::optional<QString> previousName)
 {
-    QList<OperatorTariff> list = _list;
+    QList<OperatorTariff> list = current();
     const QString key = previousName.value_or(tariff.name);
     const auto it = std::find_if(list.begin(), list.end(), [&](const OperatorTariff &t) { return t.name == key; });
     if (it != list.end())
@@ -57,7 +54,7 @@ QCoro::Task<void> TariffsController::upsert(OperatorTariff tariff, std::optional
 
 QCoro::Task<void> TariffsController::remove(QString name)
 {
-    QList<OperatorTariff> list = _list;
+    QList<OperatorTariff> list = current();
     list.removeIf([&](const OperatorTariff &t) { return t.name == name; });
     auto saving = save(std::move(list));
     co_await std::move(saving);
@@ -69,8 +66,9 @@ QCoro::Task<void> TariffsController::save(QList<OperatorTariff> list)
     const auto store = _store;
     auto writing = store->save(list);
     co_await std::move(writing);
+    // Published as written: a load that read the file before this write publishes nothing.
     if (self)
-        self->_publish(std::move(list));
+        self->_holder->publish(std::move(list));
 }
 
 QCoro::Task<void> TariffsController::resetToDefaults()
@@ -80,5 +78,5 @@ QCoro::Task<void> TariffsController::resetToDefaults()
     auto resetting = store->reset();
     co_await std::move(resetting);
     if (self)
-        self->_publish(madagascarTariffs());
+        self->_holder->publish(madagascarTariffs());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/state_holder.h"
 #include "features/fees/data/tariff_store.h"
 
 #include <QCoroTask>
@@ -9,6 +10,8 @@
 
 #include <memory>
 #include <optional>
+
+using TariffsHolder = ValueHolder<QList<OperatorTariff>>;
 
 // The operator list the fee screens and the assistant read. It is the built-in grids until the
 // stored list has been read (and when there is none); every change writes the whole list through
@@ -20,8 +23,10 @@ public:
     explicit TariffsController(std::shared_ptr<TariffStore> store, QObject *parent = nullptr);
 
     // The built-in grids while loading or after an error.
-    const QList<OperatorTariff> &current() const { return _list; }
-    bool loading() const { return _loads > 0; }
+    const QList<OperatorTariff> &current() const;
+    bool loading() const { return _holder->isLoading(); }
+    // The last read of the stored list failed; what was shown stays.
+    bool hasFailed() const { return _holder->hasFailed(); }
 
     // The stored list, or the built-in grids when the store has none.
     QCoro::Task<void> load();
@@ -36,14 +41,13 @@ public:
     QCoro::Task<void> resetToDefaults();
 
 signals:
+    // After each publication, list or error.
     void changed();
+    // After a publication of an error.
+    void loadFailed();
 
 private:
-    void _publish(QList<OperatorTariff> list);
-
     std::shared_ptr<TariffStore> _store;
-    QList<OperatorTariff> _list;
-    int _loads = 0;
-    // Bumped by every publication, so a load that started earlier does not undo a later change.
-    quint64 _generation = 0;
+    const QList<OperatorTariff> _builtIn;
+    TariffsHolder *_holder;
 };

@@ -68,25 +68,15 @@ QCoro::Task<void> TariffStore::save(QList<OperatorTariff> tariffs)
 {
     const QString path = _path;
     // Named before the co_await: GCC 12 destroys a temporary of a co_await expression twice.
-    auto action = [path, tariffs]() -> QCoro::Task<void> {
-        auto work = onWorker([path, tariffs] {
-            writeTariffs(path, tariffs);
-            return true;
-        });
-        (co_await std::move(work)).take();
-    };
-    co_await _mutex.run(std::move(action));
+    auto work = [path, tariffs] { writeTariffs(path, tariffs); };
+    auto saving = lockedOnWorker(_mutex, std::move(work));
+    co_await std::move(saving);
 }
 
 QCoro::Task<void> TariffStore::reset()
 {
     const QString path = _path;
-    auto action = [path]() -> QCoro::Task<void> {
-        auto work = onWorker([path] {
-            removeTariffs(path);
-            return true;
-        });
-        (co_await std::move(work)).take();
-    };
-    co_await _mutex.run(std::move(action));
+    auto work = [path] { removeTariffs(path); };
+    auto resetting = lockedOnWorker(_mutex, std::move(work));
+    co_await std::move(resetting);
 }

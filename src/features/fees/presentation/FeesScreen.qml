@@ -14,6 +14,7 @@ AppPage {
     FeeCalculator {
         id: calc
         tariffs: App.tariffs
+        onLoadFailed: { Ui.clearSnacks(); Ui.showSnack(App.strings.genericError) }
     }
 
     header: AppBar {

@@ -55,6 +55,7 @@ AppPage {
         tariffs: App.tariffs
         onSaved: page.close()
         onFailed: kind => { Ui.clearSnacks(); Ui.showSnack(App.strings.errorText(kind)) }
+        onLoadFailed: { Ui.clearSnacks(); Ui.showSnack(App.strings.genericError) }
     }
 
     header: AppBar {

@@ -15,6 +15,7 @@ AppPage {
         id: tariffBook
         tariffs: App.tariffs
         onFailed: kind => { Ui.clearSnacks(); Ui.showSnack(App.strings.errorText(kind)) }
+        onLoadFailed: { Ui.clearSnacks(); Ui.showSnack(App.strings.genericError) }
     }
 
     Component { id: editorPage; TariffEditorScreen {} }

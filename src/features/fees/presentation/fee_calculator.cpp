@@ -14,8 +14,13 @@ void FeeCalculator::setTariffs(TariffsController *tariffs)
     if (_tariffs)
         disconnect(_tariffs, nullptr, this, nullptr);
     _tariffs = tariffs;
-    if (_tariffs)
+    if (_tariffs) {
         connect(_tariffs, &TariffsController::changed, this, &FeeCalculator::_recompute);
+        connect(_tariffs, &TariffsController::loadFailed, this, &FeeCalculator::loadFailed);
+        // A failure published before this screen existed still reaches it, once QML listens.
+        if (_tariffs->hasFailed())
+            QMetaObject::invokeMethod(this, &FeeCalculator::loadFailed, Qt::QueuedConnection);
+    }
     emit tariffsChanged();
     _recompute();
 }

@@ -77,6 +77,8 @@ public:
 signals:
     void tariffsChanged();
     void changed();
+    // The stored grids could not be read; the list shown before (or the built-in one) stays.
+    void loadFailed();
     void operatorNamesChanged();
     void selectionChanged();
 

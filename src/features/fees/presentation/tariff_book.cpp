@@ -14,8 +14,13 @@ void TariffBook::setTariffs(TariffsController *tariffs)
     if (_tariffs)
         disconnect(_tariffs, nullptr, this, nullptr);
     _tariffs = tariffs;
-    if (_tariffs)
+    if (_tariffs) {
         connect(_tariffs, &TariffsController::changed, this, &TariffBook::changed);
+        connect(_tariffs, &TariffsController::loadFailed, this, &TariffBook::loadFailed);
+        // A failure published before this screen existed still reaches it, once QML listens.
+        if (_tariffs->hasFailed())
+            QMetaObject::invokeMethod(this, &TariffBook::loadFailed, Qt::QueuedConnection);
+    }
     emit tariffsChanged();
     emit changed();
 }

@@ -52,6 +52,8 @@ public:
 signals:
     void tariffsChanged();
     void changed();
+    // The stored grids could not be read; the list shown before (or the built-in one) stays.
+    void loadFailed();
     void busyChanged();
     void saved();
     // The kind of the failure (AppError::Kind); the screen shows its text.

@@ -3,6 +3,7 @@
 #include "core/workspace/workspace_controller.h"
 
 #include "core/services/on_worker.h"
+#include "features/library/data/table_file.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -11,54 +12,6 @@
 #include <QFileSystemWatcher>
 
 #include <algorithm>
-
-void StateHolder::ensureLoaded()
-{
-    _observed = true;
-    if (_status == Status::idle)
-        _reload();
-}
-
-void StateHolder::markStale()
-{
-    if (_observed) {
-        _reload();
-        return;
-    }
-    // Any load in flight is outdated; the next observation loads afresh.
-    ++_generation;
-    _status = Status::idle;
-}
-
-void StateHolder::release()
-{
-    _observed = false;
-    if (!_releasable)
-        return;
-    ++_generation;
-    _status = Status::idle;
-    _error.clear();
-    _dropValue();
-}
-
-void StateHolder::_reload()
-{
-    ++_generation;
-    if (!_canLoad()) {
-        // Loads when the input publishes and marks this holder stale.
-        _status = Status::idle;
-        return;
-    }
-    _status = Status::loading;
-    _startLoad();
-}
-
-void StateHolder::_publishError(const QString &message)
-{
-    _status = Status::error;
-    _error = message;
-    emit changed();
-}
 
 DirStats countKinds(const QList<LibraryEntry> &entries)
 {
@@ -110,7 +63,7 @@ QCoro::Task<QList<TrashEntry>> listTrash(std::shared_ptr<LibraryRepository> repo
 
 QCoro::Task<std::optional<TableDocument>> readTable(QString path)
 {
-    co_return co_await TableDocument::read(path);
+    co_return co_await readTableFile(path);
 }
 
 template <typename T>
@@ -152,7 +105,7 @@ bool isWithin(const QString &path, const QString &root)
 
 // One watcher serves every listing: one watch per folder however many listings cover it, and one
 // notification handle for the whole application. A change in a folder refreshes the listing of
-// that folder and of every folder above it.
+// that folder and of every folder above it. Only observed listings are watched.
 void LibraryState::_watch(const QString &folder)
 {
     if (!_watcher) {
@@ -167,8 +120,32 @@ void LibraryState::_watch(const QString &folder)
                 _watchTree(path);
         });
     }
+    _watchRoots.insert(folder);
     _watchedTrees.insert(folder);
     _watchTree(folder);
+}
+
+// A listing nobody observes any more: the folders only it needed leave the watch.
+void LibraryState::_unwatch(const QString &folder)
+{
+    _watchRoots.remove(folder);
+    _watchedTrees.remove(folder);
+    if (!_watcher)
+        return;
+    QStringList unneeded;
+    const QStringList watched = _watcher->directories();
+    for (const auto &path : watched)
+        if (!_watchRoots.contains(_key(path)) && !_coversTree(_key(path)))
+            unneeded.append(path);
+    if (!unneeded.isEmpty())
+        _watcher->removePaths(unneeded);
+}
+
+QStringList LibraryState::watchedFolders() const
+{
+    QStringList folders = _watcher ? _watcher->directories() : QStringList();
+    folders.sort();
+    return folders;
 }
 
 bool LibraryState::_coversTree(const QString &path) const
@@ -188,7 +165,8 @@ void LibraryState::_watchTree(const QString &folder)
         } catch (...) {
             co_return;
         }
-        if (self && self->_watcher)
+        // The listing may have been released while the walk ran.
+        if (self && self->_watcher && self->_coversTree(top))
             self->_addWatches(top, folders);
     }(QPointer<LibraryState>(this), folder);
 }
@@ -271,7 +249,12 @@ EntriesHolder *LibraryState::directory(const QString &folder)
     auto *holder = new EntriesHolder([self, key] { return listFolder(self ? self->_repository : nullptr, key); },
                                      false, this);
     _directories.insert(key, holder);
-    _watch(key);
+    // Unwatched while nobody observed it: what it last listed may be outdated, so it is read again.
+    connect(holder, &StateHolder::observed, this, [this, key, holder] {
+        _watch(key);
+        holder->markStale();
+    });
+    connect(holder, &StateHolder::released, this, [this, key] { _unwatch(key); });
     return holder;
 }
 
@@ -284,7 +267,15 @@ EntriesHolder *LibraryState::dirRecursive(const QString &folder)
     auto *holder = new EntriesHolder([self, key] { return listUnder(self ? self->_repository : nullptr, key); },
                                      false, this);
     _recursive.insert(key, holder);
-    connect(directory(key), &StateHolder::changed, holder, &StateHolder::markStale);
+    EntriesHolder *folderListing = directory(key);
+    // The folder's watch tells when the tree below it changed; while its listing loads, the walk
+    // waits for its publication rather than running twice.
+    holder->follow(folderListing);
+    const QPointer<EntriesHolder> input(folderListing);
+    holder->setReadyPredicate([input] { return !input || !input->isLoading(); });
+    // Nothing followed the tree while nobody observed this listing.
+    connect(holder, &StateHolder::observed, holder, &StateHolder::markStale);
+    connect(folderListing, &StateHolder::changed, holder, &StateHolder::markStale);
     return holder;
 }
 
@@ -296,12 +287,8 @@ DirStatsHolder *LibraryState::dirStats(const QString &folder)
     const QPointer<EntriesHolder> recursive(dirRecursive(key));
     auto *holder = new DirStatsHolder(
         [recursive] { return ready(recursive ? countKinds(recursive->value()) : DirStats{}); }, true, this);
-    holder->setReadyPredicate([recursive] {
-        if (!recursive)
-            return true;
-        recursive->ensureLoaded();
-        return recursive->isReady();
-    });
+    holder->setReadyPredicate([recursive] { return !recursive || recursive->isReady(); });
+    holder->follow(recursive);
     connect(recursive, &StateHolder::changed, holder, &StateHolder::markStale);
     _stats.insert(key, holder);
     return holder;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/errors.h"
+#include "core/state/state_holder.h"
 #include "features/library/application/library_query.h"
 #include "features/library/data/library_repository.h"
 #include "features/library/domain/library_entry.h"
@@ -22,95 +23,6 @@
 
 class QFileSystemWatcher;
 class WorkspaceController;
-
-// An observable value that is recomputed on demand. A holder loads only once observed
-// (ensureLoaded); marking it stale reloads it while observed, otherwise on the next observation.
-class StateHolder : public QObject {
-    Q_OBJECT
-public:
-    enum class Status { idle, loading, ready, error };
-
-    using QObject::QObject;
-
-    Status status() const { return _status; }
-    bool isReady() const { return _status == Status::ready; }
-    bool hasFailed() const { return _status == Status::error; }
-    const QString &errorMessage() const { return _error; }
-    bool isObserved() const { return _observed; }
-
-    void ensureLoaded();
-    void markStale();
-    // No screen shows it any more; a releasable holder also drops its value.
-    void release();
-
-signals:
-    // After each publication, value or error.
-    void changed();
-
-protected:
-    virtual void _startLoad() = 0;
-    virtual void _dropValue() {}
-    // False while an input of this holder has not published yet.
-    virtual bool _canLoad() const { return true; }
-
-    void _reload();
-    void _publishError(const QString &message);
-
-    Status _status = Status::idle;
-    QString _error;
-    bool _observed = false;
-    bool _releasable = false;
-    quint64 _generation = 0;
-};
-
-template <typename T>
-class ValueHolder : public StateHolder {
-public:
-    using Loader = std::function<QCoro::Task<T>()>;
-
-    ValueHolder(Loader loader, bool releasable, QObject *parent = nullptr)
-        : StateHolder(parent), _loader(std::move(loader))
-    {
-        _releasable = releasable;
-    }
-
-    const T &value() const { return _value; }
-    void setReadyPredicate(std::function<bool()> ready) { _ready = std::move(ready); }
-
-protected:
-    void _startLoad() override { _run(QPointer<ValueHolder>(this), _generation, _loader()); }
-    void _dropValue() override { _value = T{}; }
-    bool _canLoad() const override { return !_ready || _ready(); }
-
-private:
-    // A load overtaken by a newer one (or outliving its holder) publishes nothing.
-    static QCoro::Task<void> _run(QPointer<ValueHolder> self, quint64 generation, QCoro::Task<T> task)
-    {
-        std::optional<T> value;
-        QString message;
-        try {
-            value = co_await std::move(task);
-        } catch (const AppError &e) {
-            message = e.message();
-        } catch (const std::exception &e) {
-            message = QString::fromUtf8(e.what());
-        }
-        if (!self || self->_generation != generation)
-            co_return;
-        if (!value) {
-            self->_publishError(message);
-            co_return;
-        }
-        self->_value = std::move(*value);
-        self->_status = Status::ready;
-        self->_error.clear();
-        emit self->changed();
-    }
-
-    Loader _loader;
-    std::function<bool()> _ready;
-    T _value{};
-};
 
 struct DirStats {
     int folders = 0;
@@ -163,6 +75,9 @@ public:
     // The index, and with it every recursive listing and folder statistics.
     void markIndexStale();
 
+    // The folders the change watch holds now, sorted (diagnostics and tests).
+    QStringList watchedFolders() const;
+
 signals:
     void repositoryChanged();
     void browseFilterChanged();
@@ -174,6 +89,7 @@ private:
     // Every change below the folder marks its listing stale; new sub-folders join the watch.
     // Where the subtree cannot be watched, the folder alone is.
     void _watch(const QString &folder);
+    void _unwatch(const QString &folder);
     void _watchTree(const QString &folder);
     void _addWatches(const QString &top, const QStringList &folders);
     bool _coversTree(const QString &path) const;
@@ -196,6 +112,7 @@ private:
     QSet<QString> _selected;
 
     QFileSystemWatcher *_watcher = nullptr;
-    // Folders watched with everything below them.
+    // Folders of observed listings, and those of them watched with everything below them.
+    QSet<QString> _watchRoots;
     QSet<QString> _watchedTrees;
 };

@@ -1,6 +1,6 @@
 #include "features/library/data/file_kind.h"
 
-#include "features/library/domain/table_document.h"
+#include "features/library/data/table_file.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ EntryKind kindForFilePathNow(const QString &path)
 {
     if (!isJson(path))
         return kindForFile(path);
-    return TableDocument::readNow(path) ? EntryKind::table : EntryKind::other;
+    return readTableFileNow(path) ? EntryKind::table : EntryKind::other;
 }
 
 QCoro::Task<EntryKind> kindForFilePath(QString path)

@@ -5,6 +5,7 @@
 #include "features/library/data/file_system_error.h"
 #include "features/library/data/library_paths.h"
 #include "features/library/data/library_repository.h"
+#include "features/library/data/table_file.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -313,7 +314,7 @@ EntryKind LibraryRepository::_kindForFile(const QString &path, qint64 modifiedNs
         ++result.hits;
         return cached->kind;
     }
-    const EntryKind kind = TableDocument::readNow(path) ? EntryKind::table : EntryKind::other;
+    const EntryKind kind = readTableFileNow(path) ? EntryKind::table : EntryKind::other;
     result.updates.insert(path, {modifiedNs, size, kind});
     ++result.reads;
     return kind;

@@ -78,35 +78,51 @@ QCoro::Task<QList<LibraryEntry>> LibraryRepository::listAllEntries()
 
 QCoro::Task<QString> LibraryRepository::readTextFile(QString path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileSystemError(AppError::Kind::readFailed, QStringLiteral("Impossible de lire %1 : %2").arg(path, file.errorString()), path);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    QString text = utf8(file.readAll());
-    if (utf8.hasError())
-        throw FileSystemError(AppError::Kind::readFailed, QStringLiteral("Le fichier %1 n'est pas du texte UTF-8.").arg(path), path);
-    co_return text;
+    auto work = onWorker([path] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw FileSystemError(AppError::Kind::readFailed, QStringLiteral("Impossible de lire %1 : %2").arg(path, file.errorString()), path);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        QString text = utf8(file.readAll());
+        if (utf8.hasError())
+            throw FileSystemError(AppError::Kind::readFailed, QStringLiteral("Le fichier %1 n'est pas du texte UTF-8.").arg(path), path);
+        return text;
+    });
+    co_return (co_await std::move(work)).take();
 }
 
 QCoro::Task<void> LibraryRepository::writeTextFile(QString path, QString text)
 {
-    writeBytes(path, text.toUtf8());
-    co_return;
+    auto work = onWorker([path, text] { writeBytes(path, text.toUtf8()); });
+    (co_await std::move(work)).take();
 }
+
+namespace {
+
+// Claims a free name from `desired` and writes `bytes` into it; the name is given back on failure.
+QString writeNewFile(const QString &desired, const QByteArray &bytes)
+{
+    const QString target = LibraryRepository::_claimFile(desired);
+    try {
+        writeBytes(target, bytes);
+    } catch (...) {
+        LibraryRepository::_dropClaim(target);
+        throw;
+    }
+    return target;
+}
+
+} // namespace
 
 QCoro::Task<QString> LibraryRepository::createNote(QString folder, QString content, QString title)
 {
     QString name = title.trimmed();
     if (name.isEmpty())
         name = QStringLiteral("Note");
-    const QString target = _claimFile(joinPath(folder, sanitizeFileName(name) + QStringLiteral(".md")));
-    try {
-        writeBytes(target, content.toUtf8());
-    } catch (...) {
-        _dropClaim(target);
-        throw;
-    }
-    co_return target;
+    const QString desired = joinPath(folder, sanitizeFileName(name) + QStringLiteral(".md"));
+    const QByteArray bytes = content.toUtf8();
+    auto work = onWorker([desired, bytes] { return writeNewFile(desired, bytes); });
+    co_return (co_await std::move(work)).take();
 }
 
 QCoro::Task<QString> LibraryRepository::createTable(QString folder, QString title, TableDocument document)
@@ -114,24 +130,23 @@ QCoro::Task<QString> LibraryRepository::createTable(QString folder, QString titl
     QString name = title.trimmed();
     if (name.isEmpty())
         name = QStringLiteral("Tableau");
-    const QString target = _claimFile(joinPath(folder, sanitizeFileName(name) + QStringLiteral(".json")));
-    try {
-        writeBytes(target, document.toPrettyJson().toUtf8());
-    } catch (...) {
-        _dropClaim(target);
-        throw;
-    }
-    co_return target;
+    const QString desired = joinPath(folder, sanitizeFileName(name) + QStringLiteral(".json"));
+    const QByteArray bytes = document.toPrettyJson().toUtf8();
+    auto work = onWorker([desired, bytes] { return writeNewFile(desired, bytes); });
+    co_return (co_await std::move(work)).take();
 }
 
 QCoro::Task<QString> LibraryRepository::createFolder(QString parent, QString name)
 {
     const QString target = joinPath(parent, sanitizeFileName(name));
-    if (QFileInfo(target).isDir())
-        throw FileSystemError(AppError::Kind::alreadyExists, QStringLiteral("Un dossier du même nom existe déjà."), target);
-    if (!QDir().mkdir(target))
-        throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible de créer le dossier %1").arg(target), target);
-    co_return target;
+    auto work = onWorker([target] {
+        if (QFileInfo(target).isDir())
+            throw FileSystemError(AppError::Kind::alreadyExists, QStringLiteral("Un dossier du même nom existe déjà."), target);
+        if (!QDir().mkdir(target))
+            throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible de créer le dossier %1").arg(target), target);
+        return target;
+    });
+    co_return (co_await std::move(work)).take();
 }
 
 QCoro::Task<QString> LibraryRepository::rename(QString path, QString newName)

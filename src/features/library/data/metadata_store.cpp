@@ -2,6 +2,7 @@
 
 #include "core/formatting/note_separator.h"
 #include "core/services/atomic_file.h"
+#include "core/services/on_worker.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,13 +105,26 @@ MetadataMap MetadataStore::readMap(const QString &file, bool *damaged)
 
 QCoro::Task<MetadataMap> MetadataStore::load() const
 {
-    co_return readMap(filePath());
+    auto self = shared_from_this();
+    const QString file = filePath();
+    // Under the mutex: a read never overtakes a write queued before it, so what it leaves in the
+    // cache is never older than the file.
+    auto work = [file] { return readMap(file); };
+    auto reading = lockedOnWorker(self->_mutex, std::move(work));
+    MetadataMap map = co_await std::move(reading);
+    self->_cache = map;
+    co_return map;
 }
 
 QCoro::Task<EntryMeta> MetadataStore::get(QString path) const
 {
-    const MetadataMap map = co_await load();
-    co_return map.value(relKey(path));
+    auto self = shared_from_this();
+    const QString key = relKey(path);
+    if (!self->_cache) {
+        auto loading = self->load();
+        co_await std::move(loading);
+    }
+    co_return self->_cache ? self->_cache->value(key) : EntryMeta{};
 }
 
 QString MetadataStore::relKeyFor(const QString &workspaceRoot, const QString &path)
@@ -126,29 +140,32 @@ QString MetadataStore::relKeyFor(const QString &workspaceRoot, const QString &pa
     return QDir(root).relativeFilePath(target);
 }
 
-void MetadataStore::_mutateNow(const std::function<void(MetadataMap &)> &change)
+MetadataMap MetadataStore::_mutateNow(const QString &file, const QString &corruptCopy,
+                                      const std::function<void(MetadataMap &)> &change)
 {
     bool damaged = false;
-    MetadataMap map = readMap(filePath(), &damaged);
+    MetadataMap map = readMap(file, &damaged);
     const QString before = dumpJson(map.toJson(false));
     change(map);
     if (dumpJson(map.toJson(false)) == before)
-        return;
+        return map;
     // An unreadable file still holds the user's tags: keep its first copy before replacing it.
-    if (damaged && !QFileInfo::exists(corruptCopyPath()))
-        QFile::copy(filePath(), corruptCopyPath());
-    writeStringAtomic(filePath(), dumpJson(map.toJson(true)));
+    if (damaged && !QFileInfo::exists(corruptCopy))
+        QFile::copy(file, corruptCopy);
+    writeStringAtomic(file, dumpJson(map.toJson(true)));
+    return map;
 }
 
 QCoro::Task<void> MetadataStore::_mutate(std::function<void(MetadataMap &)> change)
 {
     auto self = shared_from_this();
-    // Lambdas are named first: GCC 12 destroys a temporary of a co_await expression twice.
-    auto action = [self, change]() -> QCoro::Task<void> {
-        self->_mutateNow(change);
-        co_return;
-    };
-    co_await _mutex.run(std::move(action));
+    const QString file = filePath();
+    const QString corruptCopy = corruptCopyPath();
+    // Named first: GCC 12 destroys a temporary of a co_await expression twice.
+    auto work = [file, corruptCopy, change] { return _mutateNow(file, corruptCopy, change); };
+    auto writing = lockedOnWorker(self->_mutex, std::move(work));
+    MetadataMap map = co_await std::move(writing);
+    self->_cache = std::move(map);
 }
 
 QCoro::Task<void> MetadataStore::setFavorite(QString path, bool favorite)

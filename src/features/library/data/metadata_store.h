@@ -43,8 +43,10 @@ public:
     // Where a damaged file is kept before it is first replaced.
     QString corruptCopyPath() const;
 
-    // Read afresh at every call; a missing or damaged file gives an empty map.
+    // Read afresh at every call, on a worker; a missing or damaged file gives an empty map.
     QCoro::Task<MetadataMap> load() const;
+    // From the map of the last load or change (this store is the file's writer); the file is
+    // read only when nothing has been loaded yet.
     QCoro::Task<EntryMeta> get(QString path) const;
     QCoro::Task<void> setFavorite(QString path, bool favorite);
     QCoro::Task<void> setTags(QString path, QStringList tags);
@@ -62,8 +64,12 @@ public:
 
 private:
     QCoro::Task<void> _mutate(std::function<void(MetadataMap &)> change);
-    void _mutateNow(const std::function<void(MetadataMap &)> &change);
+    // Blocking read-modify-write, for workers; the map as it now stands.
+    static MetadataMap _mutateNow(const QString &file, const QString &corruptCopy,
+                                  const std::function<void(MetadataMap &)> &change);
 
     QString _root;
-    AsyncMutex _mutex;
+    // Loads are queued with the writes; both touch the cache only on the owner's thread.
+    mutable AsyncMutex _mutex;
+    mutable std::optional<MetadataMap> _cache;
 };

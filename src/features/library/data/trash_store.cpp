@@ -1,6 +1,7 @@
 #include "features/library/data/trash_store.h"
 
 #include "core/services/atomic_file.h"
+#include "core/services/on_worker.h"
 #include "features/library/domain/library_entry.h"
 
 #include <QDir>
@@ -47,7 +48,11 @@ QString TrashStore::resolve(const TrashEntry &entry) const
 
 QList<TrashEntry> TrashStore::readIndex() const
 {
-    const QString path = indexPath();
+    return _readIndexAt(indexPath(), corruptCopyPath());
+}
+
+QList<TrashEntry> TrashStore::_readIndexAt(const QString &path, const QString &corruptCopy)
+{
     if (!QFileInfo::exists(path))
         return {};
     const QDateTime now = QDateTime::currentDateTime();
@@ -71,57 +76,71 @@ QList<TrashEntry> TrashStore::readIndex() const
         }
     } catch (...) {
     }
-    if (!QFileInfo::exists(corruptCopyPath()))
-        QFile::copy(path, corruptCopyPath());
+    if (!QFileInfo::exists(corruptCopy))
+        QFile::copy(path, corruptCopy);
     return {};
 }
 
-void TrashStore::_writeIndex(const QList<TrashEntry> &entries) const
+void TrashStore::_writeIndexAt(const QString &path, const QList<TrashEntry> &entries)
 {
     OrderedJson json = OrderedJson::array();
     for (const auto &entry : entries)
         json.push_back(entry.toJson());
-    writeStringAtomic(indexPath(), dumpJson(json));
+    writeStringAtomic(path, dumpJson(json));
 }
 
 QCoro::Task<QList<TrashEntry>> TrashStore::list() const
 {
-    QList<TrashEntry> entries = readIndex();
-    std::sort(entries.begin(), entries.end(),
-              [](const TrashEntry &a, const TrashEntry &b) { return a.deletedAt > b.deletedAt; });
-    co_return entries;
+    const QString path = indexPath();
+    const QString corruptCopy = corruptCopyPath();
+    auto work = onWorker([path, corruptCopy] {
+        QList<TrashEntry> entries = _readIndexAt(path, corruptCopy);
+        std::sort(entries.begin(), entries.end(),
+                  [](const TrashEntry &a, const TrashEntry &b) { return a.deletedAt > b.deletedAt; });
+        return entries;
+    });
+    co_return (co_await std::move(work)).take();
 }
 
 QCoro::Task<std::optional<TrashEntry>> TrashStore::find(QString id) const
 {
-    for (const auto &entry : readIndex())
-        if (entry.id == id)
-            co_return entry;
-    co_return std::nullopt;
+    const QString path = indexPath();
+    const QString corruptCopy = corruptCopyPath();
+    auto work = onWorker([path, corruptCopy, id]() -> std::optional<TrashEntry> {
+        for (const auto &entry : _readIndexAt(path, corruptCopy))
+            if (entry.id == id)
+                return entry;
+        return std::nullopt;
+    });
+    co_return (co_await std::move(work)).take();
 }
 
 QCoro::Task<void> TrashStore::add(TrashEntry entry)
 {
     auto self = shared_from_this();
+    const QString path = indexPath();
+    const QString corruptCopy = corruptCopyPath();
     // Named first: GCC 12 destroys a temporary of a co_await expression twice.
-    auto action = [self, entry]() -> QCoro::Task<void> {
-        QList<TrashEntry> entries = self->readIndex();
+    auto work = [path, corruptCopy, entry] {
+        QList<TrashEntry> entries = _readIndexAt(path, corruptCopy);
         entries.append(entry);
-        self->_writeIndex(entries);
-        co_return;
+        _writeIndexAt(path, entries);
     };
-    co_await _mutex.run(std::move(action));
+    auto adding = lockedOnWorker(self->_mutex, std::move(work));
+    co_await std::move(adding);
 }
 
 QCoro::Task<void> TrashStore::remove(QString id)
 {
     auto self = shared_from_this();
-    auto action = [self, id]() -> QCoro::Task<void> {
-        QList<TrashEntry> entries = self->readIndex();
+    const QString path = indexPath();
+    const QString corruptCopy = corruptCopyPath();
+    auto work = [path, corruptCopy, id] {
+        QList<TrashEntry> entries = _readIndexAt(path, corruptCopy);
         const auto removed = entries.removeIf([&](const TrashEntry &e) { return e.id == id; });
         if (removed > 0)
-            self->_writeIndex(entries);
-        co_return;
+            _writeIndexAt(path, entries);
     };
-    co_await _mutex.run(std::move(action));
+    auto removing = lockedOnWorker(self->_mutex, std::move(work));
+    co_await std::move(removing);
 }

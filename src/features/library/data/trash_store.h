@@ -22,7 +22,7 @@ public:
     // The first copy of a damaged index; never overwritten.
     QString corruptCopyPath() const;
 
-    // Newest first; a missing or damaged index gives an empty list.
+    // On a worker. Newest first; a missing or damaged index gives an empty list.
     QCoro::Task<QList<TrashEntry>> list() const;
     QCoro::Task<std::optional<TrashEntry>> find(QString id) const;
     QCoro::Task<void> add(TrashEntry entry);
@@ -38,7 +38,9 @@ public:
     QList<TrashEntry> readIndex() const;
 
 private:
-    void _writeIndex(const QList<TrashEntry> &entries) const;
+    // Blocking, for workers.
+    static QList<TrashEntry> _readIndexAt(const QString &path, const QString &corruptCopy);
+    static void _writeIndexAt(const QString &path, const QList<TrashEntry> &entries);
 
     QString _root;
     AsyncMutex _mutex;

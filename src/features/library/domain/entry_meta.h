@@ -10,8 +10,8 @@
 // What the library knows about an entry beyond the file system.
 struct EntryMeta {
     bool favorite = false;
-    QStringList tags;
-    std::optional<QString> noteSeparator;
+    QStringList tags{};
+    std::optional<QString> noteSeparator{};
 
     // Empty metadata is never written to the file.
     bool isEmpty() const { return !favorite && tags.isEmpty() && !noteSeparator; }

@@ -17,9 +17,9 @@ struct LibraryEntry {
     QString name;
     EntryKind kind = EntryKind::other;
     qint64 size = 0;
-    QDateTime modified;
+    QDateTime modified{};
     bool favorite = false;
-    QStringList tags;
+    QStringList tags{};
 
     // Notes and tables hide their extension; every other kind keeps it.
     QString displayName() const;

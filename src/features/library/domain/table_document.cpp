@@ -152,26 +152,6 @@ std::optional<TableDocument> TableDocument::tryParse(const OrderedJson &json)
     return doc;
 }
 
-std::optional<TableDocument> TableDocument::readNow(const QString &path)
-{
-    try {
-        const auto json = readJsonFile(path);
-        return json ? tryParse(*json) : std::nullopt;
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
-QCoro::Task<std::optional<TableDocument>> TableDocument::read(QString path)
-{
-    co_return readNow(path);
-}
-
-QCoro::Task<bool> isCompatibleTableJson(QString path)
-{
-    co_return (co_await TableDocument::read(path)).has_value();
-}
-
 bool isBracketColumnTitle(const QString &title)
 {
     const QString text = title.trimmed();

@@ -2,7 +2,6 @@
 
 #include "core/services/json_util.h"
 
-#include <QCoroTask>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -42,15 +41,9 @@ struct TableDocument {
 
     // Nothing when any validation rule fails.
     static std::optional<TableDocument> tryParse(const OrderedJson &json);
-    // Nothing when the file cannot be read, decoded or validated.
-    static QCoro::Task<std::optional<TableDocument>> read(QString path);
-    // Blocking form of read(), for workers.
-    static std::optional<TableDocument> readNow(const QString &path);
 
     bool operator==(const TableDocument &) const = default;
 };
-
-QCoro::Task<bool> isCompatibleTableJson(QString path);
 
 // "[...]" titles mark columns hidden by default (secrets such as passwords).
 bool isBracketColumnTitle(const QString &title);

@@ -15,7 +15,7 @@ struct TrashEntry {
     // Kept for information only: the item is always found through TrashStore::resolve.
     QString trashedPath;
     bool isDir = false;
-    QDateTime deletedAt;
+    QDateTime deletedAt{};
 
     TrashEntry copyWith(std::optional<QString> name = std::nullopt,
                         std::optional<QString> originalPath = std::nullopt) const;

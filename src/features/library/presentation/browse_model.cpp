@@ -28,6 +28,15 @@ QString sortName(SortOption option)
 
 BrowseModel::BrowseModel(QObject *parent) : QAbstractListModel(parent) {}
 
+// A listing nobody shows stops following changes on disk.
+BrowseModel::~BrowseModel()
+{
+    if (_source)
+        _source->release(this);
+    if (_statsSource)
+        _statsSource->release(this);
+}
+
 int BrowseModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(_rows.size());
@@ -174,16 +183,20 @@ void BrowseModel::loadStats()
     DirStatsHolder *holder = _library->dirStats(QDir::cleanPath(_folder));
     if (holder != _statsSource) {
         disconnect(_statsConnection);
+        if (_statsSource)
+            _statsSource->release(this);
         _statsSource = holder;
         _statsConnection = connect(holder, &StateHolder::changed, this, &BrowseModel::_readStats);
     }
-    holder->ensureLoaded();
+    holder->observe(this);
     _readStats();
 }
 
 void BrowseModel::_detachStats()
 {
     disconnect(_statsConnection);
+    if (_statsSource)
+        _statsSource->release(this);
     _statsSource = nullptr;
     const bool wasReady = _statsReady;
     _statsReady = false;
@@ -339,6 +352,8 @@ QString BrowseModel::glyphFor(const QString &kind)
 void BrowseModel::_attach()
 {
     disconnect(_sourceConnection);
+    // Released only after the next listing is observed: a folder shared by both keeps its watch.
+    const QPointer<EntriesHolder> left = _source;
     _source = nullptr;
     _published = false;
     _failed = false;
@@ -346,8 +361,10 @@ void BrowseModel::_attach()
         const QString folder = QDir::cleanPath(_folder);
         _source = _library->browseFilter() ? _library->dirRecursive(folder) : _library->directory(folder);
         _sourceConnection = connect(_source, &StateHolder::changed, this, &BrowseModel::_rebuild);
-        _source->ensureLoaded();
+        _source->observe(this);
     }
+    if (left && left != _source)
+        left->release(this);
     // A different listing: what was shown belongs to another folder or filter.
     _setRows({});
     _rebuild();

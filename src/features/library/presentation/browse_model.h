@@ -61,6 +61,7 @@ public:
     Q_ENUM(Role)
 
     explicit BrowseModel(QObject *parent = nullptr);
+    ~BrowseModel() override;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

@@ -69,31 +69,25 @@ QCoro::Task<TaskDoc> TaskStore::save(TaskDoc doc)
 {
     const QString path = fileFor(doc.id);
     const QString dir = folder();
+    doc.updatedAt = QDateTime::currentDateTime();
+    const QString text = dumpJson(doc.toJson(), 2);
     // Named before the co_await: GCC 12 destroys a temporary of a co_await expression twice.
-    auto action = [doc, path, dir]() mutable -> QCoro::Task<TaskDoc> {
-        doc.updatedAt = QDateTime::currentDateTime();
-        const QString text = dumpJson(doc.toJson(), 2);
-        auto work = onWorker([dir, path, text] {
-            QDir().mkpath(dir);
-            writeStringAtomic(path, text);
-            return true;
-        });
-        (co_await std::move(work)).take();
-        co_return doc;
+    auto work = [dir, path, text] {
+        QDir().mkpath(dir);
+        writeStringAtomic(path, text);
     };
-    co_return co_await _mutex.run(std::move(action));
+    auto saving = lockedOnWorker(_mutex, std::move(work));
+    co_await std::move(saving);
+    co_return doc;
 }
 
 QCoro::Task<void> TaskStore::remove(QString id)
 {
     const QString path = fileFor(id);
-    auto action = [path]() -> QCoro::Task<void> {
-        auto work = onWorker([path] {
-            if (QFileInfo::exists(path) && !QFile::remove(path))
-                throw AppError(AppError::Kind::writeFailed, QStringLiteral("Cannot delete %1").arg(path));
-            return true;
-        });
-        (co_await std::move(work)).take();
+    auto work = [path] {
+        if (QFileInfo::exists(path) && !QFile::remove(path))
+            throw AppError(AppError::Kind::writeFailed, QStringLiteral("Cannot delete %1").arg(path));
     };
-    co_await _mutex.run(std::move(action));
+    auto removing = lockedOnWorker(_mutex, std::move(work));
+    co_await std::move(removing);
 }

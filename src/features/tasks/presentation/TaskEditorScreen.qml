@@ -22,6 +22,8 @@ AppPage {
         id: taskEditor
         tasks: App.tasks
         taskId: page.routeQuery.id || ""
+        onSaveFailed: { Ui.clearSnacks(); Ui.showSnack(App.strings.genericError) }
+        onLoadFailed: { Ui.clearSnacks(); Ui.showSnack(App.strings.genericError) }
     }
     Component.onCompleted: taskEditor.load()
     Component.onDestruction: taskEditor.close()

@@ -24,6 +24,7 @@ AppPage {
         tasks: App.tasks
         onCreated: id => page.open(id)
         onFailed: kind => { Ui.clearSnacks(); Ui.showSnack(App.strings.errorText(kind)) }
+        onLoadFailed: { Ui.clearSnacks(); Ui.showSnack(App.strings.genericError) }
     }
     // The editor returns here: what it saved shows at once.
     StackView.onActivated: taskList.reload()

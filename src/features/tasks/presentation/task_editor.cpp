@@ -14,6 +14,8 @@ TaskEditor::TaskEditor(QObject *parent) : QObject(parent)
 TaskEditor::~TaskEditor()
 {
     close();
+    if (_holder)
+        _holder->release(this);
 }
 
 void TaskEditor::setTasks(TasksState *tasks)
@@ -30,6 +32,18 @@ void TaskEditor::setTaskId(const QString &id)
         return;
     _taskId = id;
     emit taskIdChanged();
+}
+
+void TaskEditor::_attach()
+{
+    TaskDocHolder *holder = _tasks && _tasks->store() ? _tasks->task(_taskId) : nullptr;
+    if (holder == _holder)
+        return;
+    if (_holder)
+        _holder->release(this);
+    _holder = holder;
+    if (_holder)
+        _holder->observe(this);
 }
 
 QVariantList TaskEditor::blocks() const
@@ -61,26 +75,27 @@ void TaskEditor::load()
 QCoro::Task<void> TaskEditor::loadTask()
 {
     const QPointer<TaskEditor> self(this);
-    const auto store = _tasks ? _tasks->store() : nullptr;
-    const QString id = _taskId;
-    std::optional<TaskDoc> doc;
-    if (store) {
+    _attach();
+    const QPointer<TaskDocHolder> holder = _holder;
+    if (holder) {
         _loading = true;
         emit stateChanged();
-        try {
-            doc = co_await store->load(id);
-        } catch (...) {
-            // An unreadable task opens as not found.
-        }
+        auto reloading = holder->reload();
+        co_await std::move(reloading);
     }
     if (!self)
         co_return;
-    _doc = std::move(doc);
-    _dirty = false;
-    _loading = false;
-    emit stateChanged();
-    emit blocksChanged();
-    emit progressChanged();
+    self->_loading = false;
+    const bool failed = holder && holder->hasFailed();
+    // What the user typed and has not been saved yet is never replaced by a read.
+    if (!self->_dirty && !failed) {
+        self->_doc = holder ? holder->value() : std::nullopt;
+        emit self->blocksChanged();
+        emit self->progressChanged();
+    }
+    emit self->stateChanged();
+    if (failed)
+        emit self->loadFailed();
 }
 
 TaskBlock *TaskEditor::_block(const QString &id)
@@ -209,10 +224,19 @@ void TaskEditor::_save()
     // Not awaited by the editor; the store (shared) outlives a closed screen.
     runDetached(
         this,
-        [](QPointer<TaskEditor> self, std::shared_ptr<TaskStore> keep, QCoro::Task<TaskDoc> saving)
-            -> QCoro::Task<void> {
-            co_await std::move(saving);
+        [](QPointer<TaskEditor> self, QPointer<TaskDocHolder> holder, [[maybe_unused]] std::shared_ptr<TaskStore> keep,
+           QCoro::Task<TaskDoc> saving) -> QCoro::Task<void> {
+            const TaskDoc saved = co_await std::move(saving);
+            if (holder)
+                holder->publish(saved);
             if (self)
                 emit self->saved();
-        }(QPointer<TaskEditor>(this), store, store->save(*_doc)));
+        }(QPointer<TaskEditor>(this), _holder, store, store->save(*_doc)),
+        [self = QPointer<TaskEditor>(this)](const AppError &) {
+            if (!self)
+                return;
+            // The edits stay in the editor and are written by the next save (or closing).
+            self->_dirty = true;
+            emit self->saveFailed();
+        });
 }

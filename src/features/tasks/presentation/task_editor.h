@@ -14,7 +14,7 @@
 #include <qqmlintegration.h>
 
 // One task being edited. Every change restarts a 500 ms timer whose end saves the task (not
-// awaited); closing saves a pending change at once. Text changes do not republish `blocks`,
+// awaited); closing saves a pending change at once. A failed save keeps the edits pending. Text changes do not republish `blocks`,
 // so that the fields being typed in are not rebuilt; structural changes do.
 class TaskEditor : public QObject {
     Q_OBJECT
@@ -71,14 +71,21 @@ signals:
     void progressChanged();
     // After each save reached the disk (tests wait for it).
     void saved();
+    // A save failed; the edits are kept and written by the next save.
+    void saveFailed();
+    // The task could not be read.
+    void loadFailed();
 
 private:
     TaskBlock *_block(const QString &id);
     ChecklistItem *_item(const QString &blockId, const QString &itemId);
     void _changed(bool structural);
     void _save();
+    // Observes the holder of the current task.
+    void _attach();
 
     QPointer<TasksState> _tasks;
+    QPointer<TaskDocHolder> _holder;
     QString _taskId;
     bool _loading = false;
     std::optional<TaskDoc> _doc;

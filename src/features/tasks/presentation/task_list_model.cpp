@@ -35,20 +35,59 @@ QHash<int, QByteArray> TaskListModel::roleNames() const
     return {{IdRole, "taskId"}, {TitleRole, "title"}, {TotalRole, "total"}, {DoneRole, "done"}};
 }
 
+TaskListModel::~TaskListModel()
+{
+    if (_tasks)
+        _tasks->list()->release(this);
+}
+
 void TaskListModel::setTasks(TasksState *tasks)
 {
     if (tasks == _tasks)
         return;
-    if (_tasks)
+    if (_tasks) {
         disconnect(_tasks, nullptr, this, nullptr);
+        disconnect(_tasks->list(), nullptr, this, nullptr);
+        _tasks->list()->release(this);
+    }
     _tasks = tasks;
-    if (_tasks)
+    if (_tasks) {
+        // The state reloads the list for a new workspace.
         connect(_tasks, &TasksState::storeChanged, this, [this] {
             emit tasksChanged();
-            reload();
+            _followLoading();
         });
+        connect(_tasks->list(), &StateHolder::changed, this, &TaskListModel::_onPublished);
+        _tasks->list()->observe(this);
+    }
     emit tasksChanged();
-    reload();
+    _onPublished();
+}
+
+bool TaskListModel::loading() const
+{
+    return _tasks && _tasks->list()->isLoading();
+}
+
+void TaskListModel::_followLoading()
+{
+    if (loading() != _wasLoading) {
+        _wasLoading = loading();
+        emit loadingChanged();
+    }
+}
+
+void TaskListModel::_onPublished()
+{
+    const TaskListHolder *list = _tasks ? _tasks->list() : nullptr;
+    if (!list || !list->hasValue())
+        _setRows({});
+    else
+        _setRows(list->value());
+    _followLoading();
+    // A failed read keeps what was listed.
+    if (list && list->hasFailed())
+        emit loadFailed();
 }
 
 void TaskListModel::_setRows(QList<TaskDoc> rows)
@@ -63,32 +102,19 @@ void TaskListModel::_setRows(QList<TaskDoc> rows)
 
 void TaskListModel::reload()
 {
-    runDetached(this, reloadTask());
+    if (!_tasks)
+        return;
+    _tasks->list()->markStale();
+    _followLoading();
 }
 
 QCoro::Task<void> TaskListModel::reloadTask()
 {
-    const QPointer<TaskListModel> self(this);
-    const auto store = _tasks ? _tasks->store() : nullptr;
-    const quint64 generation = ++_generation;
-    if (!store) {
-        _setRows({});
+    if (!_tasks)
         co_return;
-    }
-    _loading = true;
-    emit loadingChanged();
-    QList<TaskDoc> rows;
-    try {
-        rows = co_await store->loadAll();
-    } catch (...) {
-        // A folder that cannot be read lists nothing.
-    }
-    // A newer reload, or a new workspace, wins.
-    if (!self || self->_generation != generation)
-        co_return;
-    _setRows(std::move(rows));
-    _loading = false;
-    emit loadingChanged();
+    auto reloading = _tasks->list()->reload();
+    _followLoading();
+    co_await std::move(reloading);
 }
 
 void TaskListModel::createTask()

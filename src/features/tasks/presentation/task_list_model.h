@@ -9,8 +9,8 @@
 
 #include <qqmlintegration.h>
 
-// The task list: every task of the workspace with its progress, read again on request (after
-// the editor closes, after a deletion).
+// The task list: every task of the workspace with its progress, as the tasks state publishes
+// it; read again on request (after the editor closes, after a deletion).
 class TaskListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -24,6 +24,7 @@ public:
     Q_ENUM(Role)
 
     explicit TaskListModel(QObject *parent = nullptr);
+    ~TaskListModel() override;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -32,7 +33,7 @@ public:
     TasksState *tasks() const { return _tasks; }
     void setTasks(TasksState *tasks);
     bool hasWorkspace() const { return _tasks && _tasks->store(); }
-    bool loading() const { return _loading; }
+    bool loading() const;
     int count() const { return int(_rows.size()); }
 
     Q_INVOKABLE void reload();
@@ -51,12 +52,15 @@ signals:
     void created(const QString &id);
     // The kind of the failure (AppError::Kind); the screen shows its text.
     void failed(int kind);
+    // The tasks could not be read; what was listed stays.
+    void loadFailed();
 
 private:
     void _setRows(QList<TaskDoc> rows);
+    void _onPublished();
+    void _followLoading();
 
     QPointer<TasksState> _tasks;
     QList<TaskDoc> _rows;
-    bool _loading = false;
-    quint64 _generation = 0;
+    bool _wasLoading = false;
 };
