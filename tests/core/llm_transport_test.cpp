@@ -88,7 +88,7 @@ TEST_F(LlmTransportTest, RequestCarriesJsonBodyAndProtocolHeaders)
 
 TEST_F(LlmTransportTest, NonObjectOrEmptyBodiesAreUnexpected)
 {
-    for (const QByteArray body : {QByteArray("[1]"), QByteArray(""), QByteArray("nope")}) {
+    for (const QByteArray &body : {QByteArray("[1]"), QByteArray(""), QByteArray("nope")}) {
         server.enqueue(Server::json(200, body));
         const LlmException error = completeError(client);
         EXPECT_EQ(error.failure(), LlmFailure::unexpectedReply) << body.constData();
@@ -143,8 +143,9 @@ TEST_F(LlmTransportTest, StreamFailures)
         ASSERT_TRUE(run.error) << c.name;
         EXPECT_EQ(run.error->failure(), c.failure) << c.name;
         EXPECT_EQ(run.error->statusCode(), std::nullopt) << c.name;
-        if (!c.message.isNull())
+        if (!c.message.isNull()) {
             EXPECT_EQ(run.error->message(), c.message) << c.name;
+        }
         EXPECT_EQ(run.events, QList<LlmEvent>{TextDelta{"Hel"}}) << c.name;
     }
 }

@@ -98,7 +98,7 @@ TEST(SettingsService, BadFilesLoadTheDefaults)
     QTemporaryDir dir;
     SettingsService service(dir.path());
     EXPECT_EQ(service.load(), SettingsService::defaultSettings());  // missing
-    for (const QByteArray bytes : {QByteArray("[1,2]"), QByteArray("{\"themeMode\":"), QByteArray("\xff\xfe\x00"),
+    for (const QByteArray &bytes : {QByteArray("[1,2]"), QByteArray("{\"themeMode\":"), QByteArray("\xff\xfe\x00"),
                                    QByteArray("\"dark\"")}) {
         ASSERT_TRUE(writeTestFile(service.filePath(), bytes));
         EXPECT_EQ(service.load(), SettingsService::defaultSettings()) << bytes.toStdString();

@@ -20,7 +20,7 @@ struct TableColumnDef {
 struct TableRowData {
     QString id;
     // Column id to text, in file order; only the cells written in the file.
-    QList<QPair<QString, QString>> cells;
+    QList<QPair<QString, QString>> cells{};
 
     // A missing cell reads as empty text.
     QString cell(const QString &columnId) const;

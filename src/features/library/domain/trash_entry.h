@@ -10,10 +10,10 @@
 // One trashed file or folder, as recorded in the trash index.
 struct TrashEntry {
     QString id;
-    QString name;
-    QString originalPath;
+    QString name{};
+    QString originalPath{};
     // Kept for information only: the item is always found through TrashStore::resolve.
-    QString trashedPath;
+    QString trashedPath{};
     bool isDir = false;
     QDateTime deletedAt{};
 
