@@ -26,11 +26,13 @@ manifest)
   blanqo="$(realpath "${2:?BLANQO}")"
   inputs="$(realpath "${3:?INPUTS}")"
   out="$(realpath -m "${4:?OUT}")"
-  work="$(mktemp -d)"
+  # One fixed scratch folder, so that the paths in the reports are the same whichever build runs.
+  work="${TMPDIR:-/tmp}/blanqo-corpus-identity"
+  rm -rf "$work"
+  mkdir -p "$work"
   trap 'rm -rf "$work"' EXIT
   : >"$out"
-  # Each file is cleaned from the same scratch path into an empty folder, so that the paths in the
-  # reports are the same whichever build runs.
+  # Each file is cleaned from its own name in the scratch folder into an empty folder.
   find "$inputs" -type f -print0 | sort -z | while IFS= read -r -d '' f; do
     rel="${f#"$inputs"/}"
     rm -rf "$work/in" "$work/out"; mkdir -p "$work/in" "$work/out"
