@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "features/cleaner/data/format_error.h"
-#include "features/cleaner/data/formats/iso_bmff_handler.h"
+#include "features/cleaner/data/formats/iso/iso_bmff_handler.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     using namespace blanqo::iso;
     for (const bool image : {false, true}) {
         const IsoBmffHandler handler(image);
-        IsoMemorySource input(ByteView(data, size));
-        IsoMemoryTarget copy;
+        MemorySource input(ByteView(data, size));
+        MemoryTarget copy;
         HandlerResult cleaned;
         try {
             cleaned = handler.sanitize(input, copy);
@@ -37,11 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         if (withoutSei(handler.scan(input).findings) != withoutSei(cleaned.findings)) std::abort();
         try {
-            IsoMemorySource again(copy.bytes());
+            MemorySource again(copy.bytes());
             for (const MetadataFinding &f : handler.scan(again).findings) {
                 if (f.sensitive) std::abort();
             }
-            IsoMemoryTarget second;
+            MemoryTarget second;
             handler.sanitize(again, second);
         } catch (const FormatError &) {
             std::abort();

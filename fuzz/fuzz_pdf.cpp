@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "features/cleaner/data/format_error.h"
-#include "features/cleaner/data/formats/pdf_handler.h"
+#include "features/cleaner/data/formats/pdf/pdf_handler.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "features/cleaner/data/format_error.h"
-#include "features/cleaner/data/formats/heif_meta.h"
-#include "features/cleaner/data/formats/iso_bmff_handler.h"
+#include "features/cleaner/data/formats/iso/heif_meta.h"
+#include "features/cleaner/data/formats/iso/iso_bmff_handler.h"
 #include "iso_builder.h"
 #include "test_support.h"
 #include "tiff_builder.h"
@@ -88,8 +88,8 @@ struct Cleaned {
 
 Cleaned clean(const Bytes &file)
 {
-    IsoMemorySource input(file);
-    IsoMemoryTarget target;
+    MemorySource input(file);
+    MemoryTarget target;
     Cleaned c{IsoBmffHandler(true).sanitize(input, target), target.bytes()};
     return c;
 }
@@ -117,7 +117,7 @@ const std::string kXmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><dc:creator>Alice<
 Heif phone()
 {
     Heif h;
-    h.items = {{1, "hvc1", kImage}, {2, "Exif", exifPayload()}, {3, "mime", text(kXmp), 0, "application/rdf+xml"}};
+    h.items = {{1, "hvc1", kImage, 0, {}}, {2, "Exif", exifPayload(), 0, {}}, {3, "mime", text(kXmp), 0, "application/rdf+xml"}};
     return h;
 }
 
@@ -160,7 +160,7 @@ TEST(HeifMeta, PhoneImageLosesItsExifAndXmpItems)
     EXPECT_EQ(indexOfBytes(c.out, "Apple"), -1);
     EXPECT_EQ(indexOfBytes(c.out, "xmpmeta"), -1);
     EXPECT_EQ(payloadOf(c.out, "mdat").size(), payloadOf(file, "mdat").size());
-    IsoMemorySource copy(c.out);
+    MemorySource copy(c.out);
     EXPECT_TRUE(IsoBmffHandler(true).scan(copy).findings.empty());
 }
 
@@ -180,7 +180,7 @@ TEST(HeifMeta, ItemsInIdatAreZeroedInPlace)
 TEST(HeifMeta, NoMetadataItemsKeepsTheTablesAndMovesLocations)
 {
     Heif h;
-    h.items = {{1, "hvc1", kImage}, {2, "hvc1", text("THUMBNAIL")}};
+    h.items = {{1, "hvc1", kImage, 0, {}}, {2, "hvc1", text("THUMBNAIL"), 0, {}}};
     h.beforeMeta = box("free", zeros(24));
     const Bytes file = buildHeif(h);
     const Cleaned c = clean(file);
@@ -199,7 +199,7 @@ TEST(HeifMeta, UnknownChildrenAndOtherItemsAreDescribed)
 {
     Heif h = phone();
     h.items.push_back({4, "mime", text("{}"), 0, "application/json"});
-    h.items.push_back({5, "uri ", text("urn:x"), 0});
+    h.items.push_back({5, "uri ", text("urn:x"), 0, {}});
     h.extraChild = box("xml ", text("<xml/>"));
     const Cleaned c = clean(buildHeif(h));
     std::vector<std::string> labels;
@@ -219,7 +219,7 @@ TEST(HeifMeta, RefusedStructures)
     Heif method2 = phone();
     method2.items[1].method = 2;
     Heif method2Kept;
-    method2Kept.items = {{1, "hvc1", kImage}, {2, "grid", text("G"), 2}};
+    method2Kept.items = {{1, "hvc1", kImage, 0, {}}, {2, "grid", text("G"), 2, {}}};
 
     EXPECT_EQ(messageOf(buildHeif(primaryExif)), "Primary item is a metadata item");
     EXPECT_EQ(messageOf(buildHeif(method2)), "Unsupported item construction");
@@ -291,4 +291,21 @@ TEST(IlocTable, RoundTripsEveryVersionAndKeepsItsWidthsWhenRemapped)
     noBase.itemLocations[0].extents = {{0, 1000, 10}};
     noBase.remap(down);
     EXPECT_EQ(noBase.itemLocations[0].extents[0].extentOffset, 968u);
+}
+
+TEST(IlocTable, PositionsThatWrapAroundAreRefused)
+{
+    IlocTable t;
+    t.version = 1;
+    t.offsetSize = 8;
+    t.lengthSize = 4;
+    t.baseOffsetSize = 8;
+    // Wrapped, base + offset would read as position 4 and the item would be rewritten to point there.
+    t.itemLocations = {{1, 0, 0, UINT64_MAX - 5, {{0, 10, 4}}}};
+    try {
+        t.remap(OffsetMapping::identity());
+        ADD_FAILURE();
+    } catch (const FormatError &e) {
+        EXPECT_STREQ(e.what(), "iloc offset overflow");
+    }
 }

@@ -4,8 +4,8 @@
 #include <map>
 
 #include "features/cleaner/data/format_error.h"
-#include "features/cleaner/data/formats/iso_bmff_handler.h"
-#include "features/cleaner/data/formats/iso_meta_reader.h"
+#include "features/cleaner/data/formats/iso/iso_bmff_handler.h"
+#include "features/cleaner/data/formats/iso/iso_meta_reader.h"
 #include "iso_builder.h"
 #include "test_support.h"
 
@@ -25,15 +25,15 @@ struct Cleaned {
 Cleaned clean(const Bytes &file, bool image = false)
 {
     const IsoBmffHandler handler(image);
-    IsoMemorySource input(file);
-    IsoMemoryTarget target;
+    MemorySource input(file);
+    MemoryTarget target;
     Cleaned c{handler.sanitize(input, target), target.bytes()};
     return c;
 }
 
 HandlerResult scanBytes(const Bytes &file, bool image = false)
 {
-    IsoMemorySource input(file);
+    MemorySource input(file);
     return IsoBmffHandler(image).scan(input);
 }
 
@@ -165,13 +165,13 @@ TEST(IsoTopLevel, DamagedFiles)
 TEST(IsoTopLevel, ShortReadOfAPayloadIsUnexpectedEnd)
 {
     // A file that shrinks between the walk and the read of moov.
-    class Shrinking : public IsoSource {
+    class Shrinking : public ByteSource {
     public:
         explicit Shrinking(Bytes b) : bytes_(std::move(b)) {}
         uint64_t length() const override { return bytes_.size(); }
         size_t readAt(uint64_t offset, uint8_t *dst, size_t size) const override
         {
-            const size_t n = IsoMemorySource(bytes_).readAt(offset, dst, size);
+            const size_t n = MemorySource(bytes_).readAt(offset, dst, size);
             return size > 16 ? n / 2 : n;
         }
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "features/cleaner/data/format_error.h"
-#include "features/cleaner/data/formats/iso_bmff_handler.h"
+#include "features/cleaner/data/formats/iso/iso_bmff_handler.h"
 #include "iso_builder.h"
 #include "test_support.h"
 
@@ -54,20 +54,20 @@ private:
     std::vector<std::pair<uint64_t, Bytes>> pieces_;
 };
 
-class SparseSource : public IsoSource {
+class SparseSource : public ByteSource {
 public:
     SparseBytes bytes;
     uint64_t length() const override { return bytes.length(); }
     size_t readAt(uint64_t offset, uint8_t *dst, size_t size) const override { return bytes.read(offset, dst, size); }
 };
 
-class SparseTarget : public IsoTarget {
+class SparseTarget : public ByteTarget {
 public:
     SparseBytes bytes;
     uint64_t length() const override { return bytes.length(); }
     size_t readAt(uint64_t offset, uint8_t *dst, size_t size) const override { return bytes.read(offset, dst, size); }
     void append(ByteView b) override { bytes.put(bytes.length(), Bytes(b.begin(), b.end())); }
-    void appendFrom(const IsoSource &source, uint64_t offset, uint64_t size) override
+    void appendFrom(const ByteSource &source, uint64_t offset, uint64_t size) override
     {
         const auto &sparse = dynamic_cast<const SparseSource &>(source);
         sparse.bytes.copyInto(bytes, offset, size, bytes.length());
@@ -98,8 +98,8 @@ Bytes moovWith(const Bytes &hdlrBox, const Bytes &stbl, const Bytes &more = {})
 std::string messageOf(const Bytes &file)
 {
     try {
-        IsoMemorySource input(file);
-        IsoMemoryTarget target;
+        MemorySource input(file);
+        MemoryTarget target;
         IsoBmffHandler(false).sanitize(input, target);
     } catch (const FormatError &e) {
         return e.what();
@@ -257,8 +257,8 @@ TEST(IsoOffsets, FragmentsFollowTheLayoutAndTheirSamplesAreCleaned)
     const uint32_t videoAt = uint32_t(moofSize + 8), gpsAt = uint32_t(moofSize + 8 + video.size());
     const Bytes file = cat({ftyp, moov, moofWith(moofStart, videoAt, gpsAt), box("mdat", cat({video, gps}))});
 
-    IsoMemorySource input(file);
-    IsoMemoryTarget target;
+    MemorySource input(file);
+    MemoryTarget target;
     const HandlerResult result = IsoBmffHandler(false).sanitize(input, target);
     const Bytes &out = target.bytes();
     const uint64_t newMoof = uint64_t(findBox(out, "moof"));
@@ -282,8 +282,8 @@ TEST(IsoOffsets, FragmentsFollowTheLayoutAndTheirSamplesAreCleaned)
     const int64_t trun = indexOfBytes(broken, "trun", size_t(indexOfBytes(broken, "trun") + 4));
     patch32(broken, trun - 4, 12);  // the second run is cut short
     try {
-        IsoMemorySource in2(broken);
-        IsoMemoryTarget out2;
+        MemorySource in2(broken);
+        MemoryTarget out2;
         IsoBmffHandler(false).sanitize(in2, out2);
         ADD_FAILURE();
     } catch (const FormatError &) {

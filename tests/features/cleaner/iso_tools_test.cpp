@@ -135,7 +135,9 @@ TEST(IsoCleaningWithTools, FfmpegMoviesAreCleanedAndPlayTheSame)
         // The encoder's settings text is gone from the file; where it sat only in the decoder
         // configuration record, the coded samples are untouched.
         EXPECT_EQ(indexOfBytes(slurp(o.copy), c.seiInSamples ? "x264" : "x265"), -1);
-        if (!c.seiInSamples) EXPECT_EQ(streamHash(o.copy, "-map 0:v"), streamHash(input, "-map 0:v"));
+        if (!c.seiInSamples) {
+            EXPECT_EQ(streamHash(o.copy, "-map 0:v"), streamHash(input, "-map 0:v"));
+        }
     }
 }
 

@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "features/cleaner/data/formats/iso_bmff_handler.h"
-#include "features/cleaner/data/formats/video_scrub.h"
+#include "features/cleaner/data/formats/iso/iso_bmff_handler.h"
+#include "features/cleaner/data/formats/iso/video_scrub.h"
 #include "iso_builder.h"
 #include "test_support.h"
 
@@ -22,15 +22,15 @@ struct Cleaned {
 
 Cleaned clean(const Bytes &file)
 {
-    IsoMemorySource input(file);
-    IsoMemoryTarget target;
+    MemorySource input(file);
+    MemoryTarget target;
     Cleaned c{IsoBmffHandler(false).sanitize(input, target), target.bytes()};
     return c;
 }
 
 HandlerResult scanBytes(const Bytes &file)
 {
-    IsoMemorySource input(file);
+    MemorySource input(file);
     return IsoBmffHandler(false).scan(input);
 }
 
@@ -106,7 +106,9 @@ TEST(VideoScrub, SeiInSamplesBecomesFillerOfTheSameLength)
         const size_t unit = size_t(at) - 4 - sei.size();
         const Bytes filler(cleaned.out.begin() + ptrdiff_t(unit), cleaned.out.begin() + ptrdiff_t(unit + sei.size()));
         EXPECT_EQ(filler[0], c.hevc ? 0x4C : 0x0C);
-        if (c.hevc) EXPECT_EQ(filler[1], 0x01);
+        if (c.hevc) {
+            EXPECT_EQ(filler[1], 0x01);
+        }
         EXPECT_EQ(filler.back(), 0x80);
         EXPECT_EQ(std::count(filler.begin(), filler.end(), 0xFF), ptrdiff_t(sei.size() - (c.hevc ? 3 : 2)));
         EXPECT_EQ(seiFinding(scanBytes(cleaned.out).findings), nullptr);

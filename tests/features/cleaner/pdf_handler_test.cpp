@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "features/cleaner/data/formats/pdf_handler.h"
+#include "features/cleaner/data/formats/pdf/pdf_handler.h"
 #include "jpeg_builder.h"
 #include "png_builder.h"
 #include "test_support.h"

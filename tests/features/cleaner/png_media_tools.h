@@ -80,7 +80,8 @@ inline std::vector<std::string> pixelDifferences(const fs::path &a, const fs::pa
     std::vector<std::string> out;
     const int frames = frameCount(a);
     for (int i = 0; i < frames; ++i) {
-        const std::string n = "[" + std::to_string(i) + "]";
+        // Appended rather than prepended: GCC 12 reads `"[" + std::string&&` as an overlapping copy.
+        const std::string n = std::string("[").append(std::to_string(i)).append("]");
         std::string d = capture("compare -quiet -metric AE " + quote(a.string() + n) + " " + quote(b.string() + n)
                                 + " null: 2>&1");
         out.push_back(d);

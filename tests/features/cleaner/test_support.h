@@ -44,7 +44,9 @@ inline long processId()
 #endif
 }
 
-// A fresh folder under the system temporary folder, removed with everything in it.
+// A fresh folder under the system temporary folder, removed with everything in it. With
+// BLANQO_KEEP_TEST_FILES naming a folder, it is moved there instead, so that the files the tests
+// made can be cleaned again by another build of the engine and the copies compared.
 class TempDir {
 public:
     TempDir()
@@ -58,6 +60,10 @@ public:
     ~TempDir()
     {
         std::error_code ec;
+        if (const char *keep = std::getenv("BLANQO_KEEP_TEST_FILES"); keep && *keep) {
+            fs::rename(path_, fs::path(keep) / path_.filename(), ec);
+            if (!ec) return;
+        }
         fs::remove_all(path_, ec);
     }
     TempDir(const TempDir &) = delete;

@@ -35,17 +35,6 @@ Bytes exifData(int orientation, bool withPrefix)
     return withPrefix ? concatBytes({text("Exif\0\0"sv), b.build()}) : b.build();
 }
 
-std::vector<std::string> chunkTypes(const Bytes &file)
-{
-    std::vector<std::string> out;
-    for (size_t pos = 12; pos + 8 <= file.size();) {
-        out.push_back(fourcc(file, pos));
-        const uint32_t n = u32le(file, pos + 4);
-        pos += 8 + n + (n & 1);
-    }
-    return out;
-}
-
 const WebpHandler kWebp;
 
 }  // namespace

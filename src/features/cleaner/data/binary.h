@@ -29,11 +29,19 @@ struct DefaultInitAllocator : std::allocator<T> {
     {
         ::new (static_cast<void *>(p)) U;
     }
+    // GCC 12 at -O3 takes the element-wise copy loop it vectorises for a write past the buffer.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
     template <typename U, typename... Args>
     void construct(U *p, Args &&...args)
     {
         ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
     }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 };
 
 using Bytes = std::vector<uint8_t, DefaultInitAllocator<uint8_t>>;

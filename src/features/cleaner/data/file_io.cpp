@@ -11,13 +11,10 @@
 #include <system_error>
 
 #include "core/platform/file_platform.h"
+#include "features/cleaner/data/byte_source.h"
+#include "features/cleaner/data/fd_io.h"
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
+#ifndef _WIN32
 #include <limits.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -25,6 +22,8 @@
 #endif
 
 namespace blanqo {
+
+using fdio::fail;
 
 namespace {
 
@@ -41,11 +40,6 @@ std::FILE *openRaw(const std::filesystem::path &path, const char *mode)
 #else
     return std::fopen(path.c_str(), mode);
 #endif
-}
-
-[[noreturn]] void fail(int err, const std::string &what, const std::filesystem::path &path)
-{
-    throw std::system_error(err ? err : EIO, std::generic_category(), what + " " + pathToUtf8(path));
 }
 
 FilePtr open(const std::filesystem::path &path, const char *mode)
@@ -96,58 +90,11 @@ private:
     int fd_;
 };
 
-Fd openFd(const std::filesystem::path &path, int flags)
-{
-    int fd;
-    do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) fail(errno, "Cannot open", path);
-    return Fd(fd);
-}
-
-// Truncating an already empty file (a reserved copy) would make ext4 flush it on close as if it
-// replaced an older file; only a file with content is truncated.
-int openOutputRaw(const std::filesystem::path &path)
-{
-    Fd fd = openFd(path, O_WRONLY | O_CREAT);
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) fail(errno, "Cannot write", path);
-    if (st.st_size != 0 && ::ftruncate(fd.get(), 0) != 0) fail(errno, "Cannot write", path);
-    return fd.release();
-}
-
-int64_t readFdAt(int fd, uint64_t offset, uint8_t *dst, size_t size)
-{
-    ssize_t n;
-    do {
-        n = ::pread(fd, dst, size, off_t(offset));
-    } while (n < 0 && errno == EINTR);
-    return n;
-}
-
-int64_t writeFd(int fd, const uint8_t *src, size_t size)
-{
-    ssize_t n;
-    do {
-        n = ::write(fd, src, size);
-    } while (n < 0 && errno == EINTR);
-    return n;
-}
-
-int openReadFd(const std::filesystem::path &path) { return openFd(path, O_RDONLY).release(); }
-int closeFd(int fd) { return ::close(fd); }
-uint64_t fdLength(int fd)
-{
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 ? uint64_t(st.st_size) : 0;
-}
-
 }  // namespace
 
 Bytes readFileBytes(const std::filesystem::path &path)
 {
-    Fd fd = openFd(path, O_RDONLY);
+    Fd fd(fdio::openRead(path));
     // The length is a hint only: a file that changes while it is read is still read to its end.
     struct stat st {};
     const size_t hint = ::fstat(fd.get(), &st) == 0 && st.st_size > 0 ? size_t(st.st_size) : 0;
@@ -169,7 +116,7 @@ Bytes readFileBytes(const std::filesystem::path &path)
 
 void writeFilePieces(const std::filesystem::path &path, std::span<const ByteView> pieces)
 {
-    Fd fd(openOutputRaw(path));
+    Fd fd(fdio::openOutput(path, false));
     std::vector<iovec> iov;
     iov.reserve(pieces.size());
     for (const ByteView piece : pieces) {
@@ -196,43 +143,6 @@ void writeFilePieces(const std::filesystem::path &path, std::span<const ByteView
 }
 
 #else
-
-namespace {
-
-int openReadFd(const std::filesystem::path &path)
-{
-    const int fd = ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-    if (fd < 0) fail(errno, "Cannot open", path);
-    return fd;
-}
-
-int openOutputRaw(const std::filesystem::path &path)
-{
-    const int fd = ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
-                            _S_IREAD | _S_IWRITE);
-    if (fd < 0) fail(errno, "Cannot open", path);
-    return fd;
-}
-
-int64_t readFdAt(int fd, uint64_t offset, uint8_t *dst, size_t size)
-{
-    if (::_lseeki64(fd, int64_t(offset), SEEK_SET) < 0) return -1;
-    return ::_read(fd, dst, unsigned(std::min<size_t>(size, 1u << 30)));
-}
-
-int64_t writeFd(int fd, const uint8_t *src, size_t size)
-{
-    return ::_write(fd, src, unsigned(std::min<size_t>(size, 1u << 30)));
-}
-
-int closeFd(int fd) { return ::_close(fd); }
-uint64_t fdLength(int fd)
-{
-    struct _stat64 st {};
-    return ::_fstat64(fd, &st) == 0 ? uint64_t(st.st_size) : 0;
-}
-
-}  // namespace
 
 Bytes readFileBytes(const std::filesystem::path &path)
 {
@@ -301,40 +211,17 @@ uint64_t kernelCopy(int inFd, uint64_t inOffset, int outFd, uint64_t *outOffset,
     return done;
 }
 
-SourceFile::SourceFile(const std::filesystem::path &path) : path_(path), fd_(openReadFd(path)), length_(fdLength(fd_)) {}
-
-SourceFile::~SourceFile() { closeFd(fd_); }
-
-size_t SourceFile::readAt(uint64_t offset, uint8_t *dst, size_t size) const
+void writeFileRuns(const std::filesystem::path &path, const ByteSource &source, std::span<const OutputRun> runs)
 {
-    size_t done = 0;
-    while (done < size) {
-        const int64_t n = readFdAt(fd_, offset + done, dst + done, size - done);
-        if (n < 0) fail(errno, "Cannot read", path_);
-        if (n == 0) break;
-        done += size_t(n);
-    }
-    return done;
-}
-
-void writeFileRuns(const std::filesystem::path &path, const SourceFile &source, std::span<const OutputRun> runs)
-{
-    int fd = openOutputRaw(path);
+    int fd = fdio::openOutput(path, false);
     struct Closer {
         int &fd;
         ~Closer()
         {
-            if (fd >= 0) closeFd(fd);
+            if (fd >= 0) fdio::close(fd);
         }
     } closer{fd};
-    auto writeAll = [&](const uint8_t *data, size_t size) {
-        while (size > 0) {
-            const int64_t n = writeFd(fd, data, size);
-            if (n <= 0) fail(n < 0 ? errno : EIO, "Cannot write", path);
-            data += n;
-            size -= size_t(n);
-        }
-    };
+    auto writeAll = [&](const uint8_t *data, size_t size) { fdio::write(fd, ByteView(data, size), path); };
     bool kernel = true;  // until the kernel refuses these two files
     Bytes buffer;
     for (const OutputRun &run : runs) {
@@ -343,7 +230,7 @@ void writeFileRuns(const std::filesystem::path &path, const SourceFile &source, 
             continue;
         }
         uint64_t offset = run.offset, size = run.size;
-        if (kernel) {
+        if (kernel && source.handle() >= 0) {
             const uint64_t copied = kernelCopy(source.handle(), offset, fd, nullptr, size, path);
             kernel = copied == size;
             offset += copied;
@@ -360,7 +247,7 @@ void writeFileRuns(const std::filesystem::path &path, const SourceFile &source, 
     }
     const int done = fd;
     fd = -1;
-    if (closeFd(done) != 0) fail(errno, "Cannot write", path);
+    if (fdio::close(done) != 0) fail(errno, "Cannot write", path);
 }
 
 void writeFileBytes(const std::filesystem::path &path, ByteView bytes)

@@ -10,6 +10,8 @@
 
 namespace blanqo {
 
+class ByteSource;
+
 // File-system failures throw std::system_error whose text names the path and the cause.
 Bytes readFileBytes(const std::filesystem::path &path);
 // At most `maxBytes` from the start of the file; the file is closed again on every path.
@@ -34,25 +36,6 @@ std::filesystem::path utf8Path(std::string_view text);
 uint64_t kernelCopy(int inFd, uint64_t inOffset, int outFd, uint64_t *outOffset, uint64_t size,
                     const std::filesystem::path &output);
 
-// A file read at chosen offsets, for handlers that need only parts of their input; closed on every path.
-class SourceFile {
-public:
-    explicit SourceFile(const std::filesystem::path &path);
-    ~SourceFile();
-    SourceFile(const SourceFile &) = delete;
-    SourceFile &operator=(const SourceFile &) = delete;
-
-    uint64_t length() const { return length_; }
-    // Fills at most `size` bytes from `offset`; fewer only at the end of the file.
-    size_t readAt(uint64_t offset, uint8_t *dst, size_t size) const;
-    int handle() const { return fd_; }
-
-private:
-    std::filesystem::path path_;
-    int fd_ = -1;
-    uint64_t length_ = 0;
-};
-
 // One run of an output file: `bytes` when not empty, otherwise `size` bytes of the source from `offset`.
 struct OutputRun {
     ByteView bytes;
@@ -61,6 +44,6 @@ struct OutputRun {
 };
 // Creates or truncates the file and writes the runs in order; source ranges go file to file,
 // by the kernel where it can. A source that ends early throws FormatError.
-void writeFileRuns(const std::filesystem::path &path, const SourceFile &source, std::span<const OutputRun> runs);
+void writeFileRuns(const std::filesystem::path &path, const ByteSource &source, std::span<const OutputRun> runs);
 
 }  // namespace blanqo

@@ -5,7 +5,7 @@
 
 #include "features/cleaner/data/binary.h"
 #include "features/cleaner/data/byte_sink.h"
-#include "features/cleaner/data/limits.h"
+#include "features/cleaner/data/cleaner_limits.h"
 #include "features/cleaner/domain/clean_options.h"
 #include "features/cleaner/domain/handler_result.h"
 

@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "features/cleaner/data/cleaner_limits.h"
 #include "features/cleaner/data/format_error.h"
 
 namespace blanqo {
 
 namespace {
 
-constexpr size_t kMaxInfoEntries = 40;
 
 std::string infoName(const std::string &id)
 {
@@ -106,7 +106,7 @@ HandlerResult AviHandler::process(ByteView bytes, const CleanOptions &, ByteSink
 
         if (id == "LIST" && size >= 4 && startsWithAscii(bytes, int64_t(data), "INFO")) {
             MetadataFinding f{MetadataCategory::container, "LIST INFO", int64_t(length), true, {}};
-            for (size_t sub = data + 4; dataEnd - sub >= 8 && f.entries.size() < kMaxInfoEntries;) {
+            for (size_t sub = data + 4; dataEnd - sub >= 8 && f.entries.size() < CleanerLimits::maxAviInfoEntries;) {
                 const uint32_t n = u32le(bytes, sub + 4);
                 if (n > dataEnd - sub - 8) break;
                 f.entries.push_back({infoName(fourcc(bytes, sub)), latin1Text(bytes, sub + 8, sub + 8 + n)});

@@ -8,7 +8,7 @@
 
 #include "features/cleaner/data/byte_range.h"
 #include "features/cleaner/data/format_error.h"
-#include "features/cleaner/data/limits.h"
+#include "features/cleaner/data/cleaner_limits.h"
 
 namespace blanqo {
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "features/cleaner/data/cleaner_limits.h"
 #include "features/cleaner/data/format_error.h"
 
 namespace blanqo {
@@ -11,7 +12,6 @@ namespace {
 constexpr uint8_t kTrailer = 0x3B;
 constexpr uint8_t kExtension = 0x21;
 constexpr uint8_t kImage = 0x2C;
-constexpr size_t kMaxComment = 399;
 
 [[noreturn]] void truncated() { throw FormatError("Truncated GIF"); }
 
@@ -25,7 +25,7 @@ size_t skipSubBlocks(ByteView bytes, size_t pos, std::string *collect = nullptr)
         const size_t n = bytes[pos];
         if (n == 0) return pos + 1;
         if (n > bytes.size() - pos - 1) truncated();
-        if (collect && collect->size() <= kMaxComment) collect->append(bytes.begin() + ptrdiff_t(pos + 1), bytes.begin() + ptrdiff_t(pos + 1 + n));
+        if (collect && collect->size() <= CleanerLimits::maxGifComment) collect->append(bytes.begin() + ptrdiff_t(pos + 1), bytes.begin() + ptrdiff_t(pos + 1 + n));
         pos += 1 + n;
     }
 }

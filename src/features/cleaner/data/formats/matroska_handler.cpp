@@ -1,22 +1,16 @@
 #include "features/cleaner/data/formats/matroska_handler.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
 
-#include "features/cleaner/data/file_io.h"
+#include "features/cleaner/data/byte_source.h"
+#include "features/cleaner/data/cleaner_limits.h"
+#include "features/cleaner/data/date_text.h"
 #include "features/cleaner/data/format_error.h"
-
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace blanqo {
 
@@ -36,8 +30,7 @@ constexpr uint32_t kCluster = 0x1F43B675;
 constexpr uint32_t kVoid = 0xEC;
 constexpr uint32_t kCrc32 = 0xBF;
 constexpr uint32_t kDateUtc = 0x4461;
-constexpr size_t kMaxHeader = 16;
-constexpr size_t kMaxValueRead = 400;
+constexpr size_t kLongestHeader = 16;
 
 struct RemovedChild {
     uint32_t id;
@@ -68,167 +61,6 @@ bool isSegmentLevel(uint32_t id)
     }
 }
 
-// Random access to the input, in memory or in a file.
-class Source {
-public:
-    virtual ~Source() = default;
-    virtual uint64_t size() const = 0;
-    // Reads up to n bytes at pos; fewer only at the end of the input.
-    virtual size_t read(uint64_t pos, uint8_t *buf, size_t n) = 0;
-};
-
-class MemorySource : public Source {
-public:
-    explicit MemorySource(ByteView bytes) : bytes_(bytes) {}
-    uint64_t size() const override { return bytes_.size(); }
-    size_t read(uint64_t pos, uint8_t *buf, size_t n) override
-    {
-        if (pos >= bytes_.size()) return 0;
-        n = size_t(std::min<uint64_t>(n, bytes_.size() - pos));
-        std::memcpy(buf, bytes_.data() + pos, n);
-        return n;
-    }
-
-private:
-    ByteView bytes_;
-};
-
-[[noreturn]] void fail(int err, const std::string &what, const std::filesystem::path &path)
-{
-    throw std::system_error(err ? err : EIO, std::generic_category(), what + " " + pathToUtf8(path));
-}
-
-struct FileCloser {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-FilePtr openFile(const std::filesystem::path &path, const char *mode)
-{
-    errno = 0;
-#ifdef _WIN32
-    std::wstring wmode(mode, mode + std::strlen(mode));
-    FilePtr f(_wfopen(path.c_str(), wmode.c_str()));
-#else
-    FilePtr f(std::fopen(path.c_str(), mode));
-#endif
-    if (!f) fail(errno, "Cannot open", path);
-    return f;
-}
-
-// Creates or truncates the file; an empty file (the reserved copy) is not truncated, since ext4
-// flushes a file that was truncated and rewritten as soon as it is closed.
-FilePtr openOutput(const std::filesystem::path &path)
-{
-#ifdef _WIN32
-    return openFile(path, "wb");
-#else
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) fail(errno, "Cannot open", path);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || (st.st_size != 0 && ::ftruncate(fd, 0) != 0)) {
-        const int err = errno;
-        ::close(fd);
-        fail(err, "Cannot write", path);
-    }
-    FilePtr f(::fdopen(fd, "wb"));
-    if (!f) {
-        const int err = errno;
-        ::close(fd);
-        fail(err, "Cannot open", path);
-    }
-    return f;
-#endif
-}
-
-bool seekTo(std::FILE *f, uint64_t pos)
-{
-#ifdef _WIN32
-    return _fseeki64(f, int64_t(pos), SEEK_SET) == 0;
-#else
-    return fseeko(f, off_t(pos), SEEK_SET) == 0;
-#endif
-}
-
-// Closed on every path by its owner.
-class FileSource : public Source {
-public:
-    explicit FileSource(const std::filesystem::path &path) : path_(path), file_(openFile(path, "rb"))
-    {
-        size_ = std::filesystem::file_size(path);
-    }
-    uint64_t size() const override { return size_; }
-#ifndef _WIN32
-    int fd() const { return ::fileno(file_.get()); }
-#endif
-    size_t read(uint64_t pos, uint8_t *buf, size_t n) override
-    {
-        if (pos >= size_) return 0;
-        if (pos != at_) {
-            if (!seekTo(file_.get(), pos)) fail(errno, "Cannot read", path_);
-        }
-        const size_t got = std::fread(buf, 1, n, file_.get());
-        if (got < n && std::ferror(file_.get())) fail(errno, "Cannot read", path_);
-        at_ = pos + got;
-        return got;
-    }
-
-private:
-    std::filesystem::path path_;
-    FilePtr file_;
-    uint64_t size_ = 0;
-    uint64_t at_ = 0;
-};
-
-// The cleaned copy, written in order from the start.
-class OutputFile {
-public:
-    explicit OutputFile(const std::filesystem::path &path) : path_(path), file_(openOutput(path)) {}
-
-    void write(const uint8_t *data, size_t n)
-    {
-        if (std::fwrite(data, 1, n, file_.get()) != n) fail(errno, "Cannot write", path_);
-        flushed_ = false;
-    }
-
-    // Copies n bytes of the source at pos inside the kernel; fewer (0 from then on) when that is
-    // not possible here, so the caller copies through memory instead.
-    size_t copyFrom(FileSource &source, uint64_t pos, size_t n)
-    {
-#ifdef _WIN32
-        (void)source;
-        (void)pos;
-        (void)n;
-        return 0;
-#else
-        if (!kernelCopy_) return 0;
-        if (!flushed_) {
-            if (std::fflush(file_.get()) != 0) fail(errno, "Cannot write", path_);
-            flushed_ = true;
-        }
-        const uint64_t done = kernelCopy(source.fd(), pos, ::fileno(file_.get()), nullptr, n, path_);
-        if (done < n) kernelCopy_ = false;
-        return size_t(done);
-#endif
-    }
-
-    void close()
-    {
-        if (std::fflush(file_.get()) != 0) fail(errno, "Cannot write", path_);
-        if (std::fclose(file_.release()) != 0) fail(errno, "Cannot write", path_);
-    }
-
-private:
-    std::filesystem::path path_;
-    FilePtr file_;
-    bool kernelCopy_ = true;
-    // Data written through the stream must reach the descriptor before the kernel appends to it.
-    bool flushed_ = true;
-};
-
 struct Element {
     uint32_t id = 0;
     uint64_t offset = 0;
@@ -251,42 +83,22 @@ int markerLength(uint8_t first, int maxLength)
 
 std::string dateText(const uint8_t *p)
 {
+    using namespace std::chrono;
     int64_t ns = 0;
     for (int i = 0; i < 8; ++i) ns = int64_t(uint64_t(ns) << 8 | p[i]);
-    // Floor division, so that moments before 2001 fall on the right second.
-    int64_t secs = ns / 1000000000;
-    if (ns % 1000000000 < 0) --secs;
-    secs += 978307200;  // 2001-01-01 in Unix time
-    int64_t days = secs / 86400;
-    int64_t rem = secs % 86400;
-    if (rem < 0) {
-        rem += 86400;
-        --days;
-    }
-    // Civil date from days since 1970-01-01.
-    days += 719468;
-    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const int64_t doe = days - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int64_t day = doy - (153 * mp + 2) / 5 + 1;
-    const int64_t month = mp < 10 ? mp + 3 : mp - 9;
-    const int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", static_cast<long long>(year),
-                  static_cast<long long>(month), static_cast<long long>(day), static_cast<long long>(rem / 3600),
-                  static_cast<long long>(rem / 60 % 60), static_cast<long long>(rem % 60));
-    return buf;
+    // Floored, so that moments before 2001 fall on the right second.
+    const sys_seconds moment = sys_days{year{2001} / January / 1} + floor<seconds>(nanoseconds{ns});
+    const sys_days day = floor<days>(moment);
+    return dateTimeText(day, moment - day);
 }
 
 class Planner {
 public:
-    explicit Planner(Source &source) : src_(source) {}
+    explicit Planner(const ByteSource &source) : src_(source), file_(source, "Unexpected end of file") {}
 
     MatroskaPlan run()
     {
-        const uint64_t fileSize = src_.size();
+        const uint64_t fileSize = src_.length();
         const std::optional<Element> ebml = header(0, fileSize);
         if (!ebml || ebml->id != kEbml || !ebml->known()) throw FormatError("Not a Matroska/WebM file");
         const std::optional<Element> segment = ebml->end() <= fileSize ? header(ebml->end(), fileSize) : std::nullopt;
@@ -335,8 +147,8 @@ private:
     std::optional<Element> header(uint64_t pos, uint64_t limit)
     {
         if (pos >= limit || limit - pos < 2) return std::nullopt;
-        uint8_t buf[kMaxHeader];
-        const size_t n = src_.read(pos, buf, size_t(std::min<uint64_t>(kMaxHeader, limit - pos)));
+        uint8_t buf[kLongestHeader];
+        const size_t n = file_.sub(0, limit).readSome(pos, buf, kLongestHeader);
         const int idLength = n > 0 ? markerLength(buf[0], 4) : 0;
         if (idLength == 0 || size_t(idLength) > n) throw FormatError("Corrupt EBML element id");
         if (size_t(idLength) >= n || buf[idLength] == 0) throw FormatError("Corrupt EBML element size");
@@ -361,7 +173,7 @@ private:
         } catch (const FormatError &) {
             throw FormatError(error);
         }
-        if (!c || !c->known() || c->end() > end) throw FormatError(error);
+        if (!c || !c->known() || uint64_t(c->size) > end - c->dataStart()) throw FormatError(error);
         return *c;
     }
 
@@ -392,9 +204,8 @@ private:
             if (c.id == kCrc32) crcs.push_back(c);
             const auto row = std::find_if(std::begin(table), std::end(table), [&](const RemovedChild &r) { return r.id == c.id; });
             if (row == std::end(table)) continue;
-            uint8_t value[kMaxValueRead];
-            const size_t want = size_t(std::min<uint64_t>(uint64_t(c.size), kMaxValueRead));
-            const size_t got = src_.read(c.dataStart(), value, want);
+            uint8_t value[CleanerLimits::maxMatroskaValueRead];
+            const size_t got = file_.sub(c.dataStart(), uint64_t(c.size)).readSome(0, value, sizeof value);
             const std::string text = c.id == kDateUtc && c.size == 8 && got == 8 ? dateText(value)
                                                                                  : utf8Text(ByteView(value, got), 0, got);
             plan_.result.findings.push_back({row->category, row->key, int64_t(c.length()), true, {{row->key, text}}});
@@ -423,7 +234,9 @@ private:
         }
     }
 
-    Source &src_;
+    const ByteSource &src_;
+    // Every element is read inside it, so no read reaches past the end of the file.
+    const SourceRange file_;
     MatroskaPlan plan_;
 };
 
@@ -476,30 +289,29 @@ HandlerResult MatroskaHandler::sanitize(const std::filesystem::path &input, cons
     MatroskaPlan plan = Planner(source).run();
     for (const VoidTarget &t : plan.targets) voidElement(t.length);
 
-    OutputFile out(output);
+    FileTarget out(output);
     std::unique_ptr<uint8_t[]> buf(new uint8_t[kCopyPiece]);
     size_t next = 0;  // the first target that may still touch the piece
-    for (uint64_t pos = 0; pos < source.size();) {
-        const size_t want = size_t(std::min<uint64_t>(kCopyPiece, source.size() - pos));
+    for (uint64_t pos = 0; pos < source.length();) {
+        const size_t want = size_t(std::min<uint64_t>(kCopyPiece, source.length() - pos));
         while (next < plan.targets.size() && plan.targets[next].offset + plan.targets[next].length <= pos) ++next;
         const bool touched = next < plan.targets.size() && plan.targets[next].offset < pos + want;
-        // Untouched pieces are copied by the kernel where it can, without passing through here.
+        // Everything up to the next target goes file to file in one call, by the kernel where it can.
         if (!touched) {
-            const size_t copied = out.copyFrom(source, pos, want);
-            if (copied > 0) {
-                pos += copied;
-                continue;
-            }
+            const uint64_t until = next < plan.targets.size() ? plan.targets[next].offset : source.length();
+            out.appendFrom(source, pos, until - pos);
+            pos = until;
+            continue;
         }
-        const size_t got = source.read(pos, buf.get(), want);
+        const size_t got = source.readAt(pos, buf.get(), want);
         if (got == 0) throw FormatError("Unexpected EOF");
         for (size_t k = next; k < plan.targets.size() && plan.targets[k].offset < pos + got; ++k) {
             applyVoid(plan.targets[k], pos, buf.get(), got);
         }
-        out.write(buf.get(), got);
+        out.append(ByteView(buf.get(), got));
         pos += got;
     }
-    out.close();
+    out.finish();
     return std::move(plan.result);
 }
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "features/cleaner/data/byte_source.h"
+#include "features/cleaner/data/cleaner_limits.h"
 #include "features/cleaner/data/file_io.h"
 #include "features/cleaner/data/format_error.h"
 #include "features/cleaner/data/formats/exif_inspector.h"
@@ -15,7 +17,6 @@ namespace blanqo {
 namespace {
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-constexpr size_t kMaxKeyword = 80;
 
 constexpr std::array<std::string_view, 19> kCopied = {
     "IHDR", "PLTE", "IDAT", "IEND", "tRNS", "gAMA", "cHRM", "sRGB", "sBIT", "bKGD",
@@ -33,7 +34,7 @@ size_t findZero(ByteView bytes, size_t from, size_t end)
 std::string keywordText(ByteView bytes, size_t from, size_t end)
 {
     std::string out;
-    for (size_t i = from; i < end && out.size() < kMaxKeyword; ++i) {
+    for (size_t i = from; i < end && out.size() < CleanerLimits::maxPngKeyword; ++i) {
         const uint8_t c = bytes[i];
         out.push_back(c >= 0x20 && c <= 0x7E ? char(c) : '?');
     }
@@ -207,7 +208,7 @@ HandlerResult PngHandler::sanitize(const std::filesystem::path &input, const std
     // Only the chunk headers and the metadata chunks are read; the image data goes file to file,
     // which spares reading it and writing it back from memory. The bytes written equal process()'s.
     checkSize(input);
-    const SourceFile source(input);
+    const FileSource source(input);
     const PngLayout layout = walkChunks(source.length(), [&](uint64_t pos, size_t n, uint8_t *dst) {
         return source.readAt(pos, dst, n);
     });

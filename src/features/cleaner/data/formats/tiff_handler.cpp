@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "features/cleaner/data/byte_range.h"
+#include "features/cleaner/data/cleaner_limits.h"
 #include "features/cleaner/data/format_error.h"
 #include "features/cleaner/data/formats/exif_inspector.h"
 
@@ -15,8 +16,6 @@ namespace blanqo {
 namespace {
 
 constexpr uint16_t kIccProfile = 34675;
-constexpr int kMaxIfds = 1024;
-constexpr int kMaxSubIfdDepth = 3;
 
 const std::set<uint16_t> kStructural = {
     254, 255, 256, 257, 258, 259, 262, 263, 264, 265, 266, 273, 274, 277, 278, 279, 280, 281, 282, 283,
@@ -108,7 +107,7 @@ public:
 
     void zeroSubIfd(uint32_t offset, int depth)
     {
-        if (offset == 0 || depth > kMaxSubIfdDepth || visited_.count(offset)) return;
+        if (offset == 0 || depth > CleanerLimits::maxTiffSubIfdDepth || visited_.count(offset)) return;
         visited_.insert(offset);
         const size_t count = u16(offset);
         r_.require(offset, 2 + 12 * count + 4);
@@ -123,7 +122,7 @@ public:
     void cleanChain(uint32_t first, const CleanOptions &options, std::vector<MetadataFinding> &findings)
     {
         uint32_t offset = first;
-        for (int index = 0; offset != 0 && index < kMaxIfds; ++index) {
+        for (int index = 0; offset != 0 && index < CleanerLimits::maxTiffIfds; ++index) {
             if (!visited_.insert(offset).second) throw FormatError("TIFF IFD loop");
             const size_t count = u16(offset);
             const size_t area = 2 + 12 * count + 4;
@@ -223,7 +222,7 @@ HandlerResult TiffHandler::process(ByteView bytes, const CleanOptions &options, 
 
     const uint32_t first = r.u32(4, little);
     uint32_t offset = first;
-    for (int i = 0; offset != 0 && i < kMaxIfds; ++i) {
+    for (int i = 0; offset != 0 && i < CleanerLimits::maxTiffIfds; ++i) {
         const size_t count = r.u16(offset, little);
         for (size_t k = 0; k < count; ++k) {
             if (isRawMarker(r.u16(offset + 2 + 12 * k, little))) {

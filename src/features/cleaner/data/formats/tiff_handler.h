@@ -9,7 +9,7 @@ namespace blanqo {
 // zero bytes. BigTIFF and TIFF-based RAW files are refused.
 class TiffHandler : public ByteFormatHandler {
 public:
-    static constexpr uint64_t kMaxTiffBytes = 536870912;
+    static constexpr uint64_t kMaxTiffBytes = CleanerLimits::maxTiffBytes;
 
     HandlerResult process(ByteView bytes, const CleanOptions &options, ByteSink *out) const override;
 };

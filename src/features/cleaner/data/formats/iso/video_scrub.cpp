@@ -1,15 +1,15 @@
-#include "features/cleaner/data/formats/video_scrub.h"
+#include "features/cleaner/data/formats/iso/video_scrub.h"
 
 #include <algorithm>
 
 #include "features/cleaner/data/byte_range.h"
+#include "features/cleaner/data/cleaner_limits.h"
 
 namespace blanqo::iso {
 
 namespace {
 
 constexpr size_t kFirstWindow = 2048;
-constexpr size_t kMaxText = 160;
 
 int nalType(uint8_t first, VideoCodec codec) { return codec == VideoCodec::avc ? first & 0x1F : (first >> 1) & 0x3F; }
 size_t headerLength(VideoCodec codec) { return codec == VideoCodec::avc ? 1 : 2; }
@@ -40,7 +40,7 @@ WalkEnd walk(ByteView window, int lengthSize, VideoCodec codec, std::vector<Unit
         }
         const ByteView unit = window.subspan(pos, size_t(length));
         if (isSlice(nalType(unit[0], codec), codec)) return WalkEnd::done;
-        if (VideoScrub::isSei(unit, codec) && length <= VideoScrub::kMaxSeiUnit) {
+        if (VideoScrub::isSei(unit, codec) && length <= CleanerLimits::maxSeiUnit) {
             if (auto text = VideoScrub::userDataText(unit, codec)) found.push_back({pos, size_t(length), std::move(*text)});
         }
         pos += size_t(length);
@@ -207,7 +207,7 @@ std::optional<std::string> VideoScrub::userDataText(ByteView unit, VideoCodec co
         if (!readNumber(type) || !readNumber(size)) return std::nullopt;
         if (type != 5 || size > n - pos) return std::nullopt;
         if (!raw.empty()) raw += ' ';
-        for (size_t i = 16; i < size && raw.size() < kMaxText; ++i) {
+        for (size_t i = 16; i < size && raw.size() < CleanerLimits::maxVideoText; ++i) {
             const uint8_t c = rbsp[pos + i];
             raw += c >= 32 && c <= 126 ? char(c) : ' ';
         }
@@ -215,7 +215,7 @@ std::optional<std::string> VideoScrub::userDataText(ByteView unit, VideoCodec co
         ++messages;
     }
     if (messages == 0) return std::nullopt;
-    return collapse(raw.substr(0, kMaxText));
+    return collapse(raw.substr(0, CleanerLimits::maxVideoText));
 }
 
 void VideoScrub::toFiller(uint8_t *unit, size_t length, VideoCodec codec)
@@ -242,10 +242,10 @@ size_t VideoScrub::cleanConfig(Bytes &payload, VideoCodec codec, std::vector<std
     }
 }
 
-size_t VideoScrub::run(IsoSource &file, const std::vector<VideoTarget> &targets, const OffsetMapping &mapping,
+size_t VideoScrub::run(ByteSource &file, const std::vector<VideoTarget> &targets, const OffsetMapping &mapping,
                        std::vector<std::string> &texts, bool write)
 {
-    IsoTarget *out = write ? dynamic_cast<IsoTarget *>(&file) : nullptr;
+    ByteTarget *out = write ? dynamic_cast<ByteTarget *>(&file) : nullptr;
     size_t count = 0;
     Bytes window(kWindow);
     std::vector<Unit> found;

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "features/cleaner/data/format_handler.h"
-#include "features/cleaner/data/formats/heif_meta.h"
-#include "features/cleaner/data/formats/iso_node.h"
-#include "features/cleaner/data/formats/iso_offset_map.h"
-#include "features/cleaner/data/formats/iso_sample_table.h"
-#include "features/cleaner/data/formats/iso_stream.h"
-#include "features/cleaner/data/formats/video_scrub.h"
+#include "features/cleaner/data/formats/iso/heif_meta.h"
+#include "features/cleaner/data/formats/iso/iso_node.h"
+#include "features/cleaner/data/formats/iso/iso_offset_map.h"
+#include "features/cleaner/data/formats/iso/iso_sample_table.h"
+#include "features/cleaner/data/byte_source.h"
+#include "features/cleaner/data/formats/iso/video_scrub.h"
 
 namespace blanqo::iso {
 
@@ -50,7 +50,6 @@ struct IsoPlan {
 // the structural boxes; media data is copied unchanged and chunk and item offsets follow it.
 class IsoBmffHandler : public FormatHandler {
 public:
-    static constexpr uint64_t kMaxClassifiedBox = 4194304;
 
     explicit IsoBmffHandler(bool image) : image_(image) {}
     bool image() const { return image_; }
@@ -60,11 +59,11 @@ public:
     HandlerResult scan(const std::filesystem::path &input, const CleanOptions &options) const override;
 
     // The same over any source and target, for the fuzz harness and tests.
-    HandlerResult sanitize(IsoSource &input, IsoTarget &output) const;
-    HandlerResult scan(IsoSource &input) const;
+    HandlerResult sanitize(ByteSource &input, ByteTarget &output) const;
+    HandlerResult scan(ByteSource &input) const;
 
-    IsoPlan plan(IsoSource &input) const;
-    static std::vector<TopBox> walk(IsoSource &input);
+    IsoPlan plan(ByteSource &input) const;
+    static std::vector<TopBox> walk(ByteSource &input);
 
 private:
     bool image_;

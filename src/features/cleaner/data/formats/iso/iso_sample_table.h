@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "features/cleaner/data/formats/iso_node.h"
+#include "features/cleaner/data/formats/iso/iso_node.h"
 
 namespace blanqo::iso {
 
@@ -18,7 +18,6 @@ struct ByteRange {
 // Where the samples of a track lie, from the children of its `stbl`.
 class SampleTable {
 public:
-    static constexpr uint32_t kMaxSamples = 20000000;
 
     // One range per sample in decoding order; throws FormatError for a damaged or incomplete table.
     static std::vector<ByteRange> samples(const std::vector<IsoNode> &stbl);

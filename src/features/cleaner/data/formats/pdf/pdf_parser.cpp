@@ -1,15 +1,14 @@
-#include "features/cleaner/data/formats/pdf_parser.h"
+#include "features/cleaner/data/formats/pdf/pdf_parser.h"
 
 #include <charconv>
 #include <cmath>
 
+#include "features/cleaner/data/cleaner_limits.h"
 #include "features/cleaner/data/format_error.h"
 
 namespace blanqo {
 
 namespace {
-
-bool isDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
 int hexDigit(uint8_t c)
 {
@@ -26,7 +25,7 @@ bool parseNumber(std::string_view s, double &value, bool &integer)
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     bool digits = false, dot = false;
     for (; i < s.size(); ++i) {
-        if (isDigit(uint8_t(s[i]))) {
+        if (PdfParser::isDigit(uint8_t(s[i]))) {
             digits = true;
         } else if (s[i] == '.' && !dot) {
             dot = true;
@@ -141,7 +140,7 @@ size_t PdfParser::skipSpace(size_t pos) const
 
 void PdfParser::count()
 {
-    if (++nodes_ > PdfLimits::maxValueNodes) throw FormatError("PDF object too large");
+    if (++nodes_ > CleanerLimits::pdfMaxValueNodes) throw FormatError("PDF object too large");
 }
 
 size_t PdfParser::nameEnd(size_t pos, std::string &name) const
@@ -167,12 +166,12 @@ bool PdfParser::tryReference(size_t pos, PValue &out) const
     const size_t n = buf_.size();
     size_t i = pos;
     uint64_t number = 0;
-    while (i < n && i - pos < 10 && isDigit(buf_[i])) number = number * 10 + (buf_[i++] - '0');
+    while (i < n && i - pos < 10 && PdfParser::isDigit(buf_[i])) number = number * 10 + (buf_[i++] - '0');
     if (i == pos || i >= n || !isSpace(buf_[i])) return false;
     while (i < n && isSpace(buf_[i])) ++i;
     const size_t genStart = i;
     uint32_t generation = 0;
-    while (i < n && i - genStart < 6 && isDigit(buf_[i])) generation = generation * 10 + (buf_[i++] - '0');
+    while (i < n && i - genStart < 6 && PdfParser::isDigit(buf_[i])) generation = generation * 10 + (buf_[i++] - '0');
     if (i == genStart || i >= n || !isSpace(buf_[i])) return false;
     while (i < n && isSpace(buf_[i])) ++i;
     if (i >= n || buf_[i] != 'R' || (i + 1 < n && isRegular(buf_[i + 1]))) return false;
@@ -190,7 +189,7 @@ PValue PdfParser::parse(size_t position, int depth)
         nodes_ = 0;
         reach_ = position;
     }
-    if (depth > PdfLimits::maxDepth) throw FormatError("PDF nesting too deep");
+    if (depth > CleanerLimits::pdfMaxDepth) throw FormatError("PDF nesting too deep");
     const size_t n = buf_.size();
     size_t pos = skipSpace(position);
     touch(pos);
@@ -244,7 +243,7 @@ PValue PdfParser::parse(size_t position, int depth)
         v.end = nameEnd(pos, v.name);
         return v;
     }
-    if (isDigit(c) && tryReference(pos, v)) return v;
+    if (PdfParser::isDigit(c) && tryReference(pos, v)) return v;
     if (c == '<') {
         size_t p = pos + 1;
         while (p < n && buf_[p] != '>') ++p;
@@ -292,6 +291,13 @@ std::string pdfValueText(ByteView b, const PValue &v)
     default: break;
     }
     return latin1Text(b, v.start, v.end);
+}
+
+bool isSingleName(const PValue *v, const char *name)
+{
+    if (!v) return false;
+    if (v->isName(name)) return true;
+    return v->is(PValue::Kind::array) && v->items.size() == 1 && v->items[0].isName(name);
 }
 
 }  // namespace blanqo

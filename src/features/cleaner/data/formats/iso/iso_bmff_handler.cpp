@@ -1,13 +1,14 @@
-#include "features/cleaner/data/formats/iso_bmff_handler.h"
+#include "features/cleaner/data/formats/iso/iso_bmff_handler.h"
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
 #include <set>
 
 #include "features/cleaner/data/byte_range.h"
+#include "features/cleaner/data/cleaner_limits.h"
+#include "features/cleaner/data/date_text.h"
 #include "features/cleaner/data/format_error.h"
-#include "features/cleaner/data/formats/iso_meta_reader.h"
+#include "features/cleaner/data/formats/iso/iso_meta_reader.h"
 
 namespace blanqo::iso {
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr size_t kZeroPiece = size_t(1) << 20;
 // Fragment headers are structural and small; a larger one is not read for its samples.
-constexpr uint64_t kMaxFragmentHeader = uint64_t(16) << 20;
 
 bool isOneOf(const std::string &type, std::initializer_list<const char *> types)
 {
@@ -465,7 +465,7 @@ void rewriteChunkOffsets(IsoNode &box, const OffsetMapping &mapping)
     }
 }
 
-void writeZeros(IsoTarget &out, uint64_t at, uint64_t length)
+void writeZeros(ByteTarget &out, uint64_t at, uint64_t length)
 {
     static const Bytes zeros(kZeroPiece, 0);
     while (length > 0) {
@@ -480,24 +480,11 @@ void writeZeros(IsoTarget &out, uint64_t at, uint64_t length)
 
 std::string isoTimeText(uint64_t seconds)
 {
+    using namespace std::chrono;
     if (seconds == 0) return "-";
-    // Days from 1970 of 1904-01-01 is -24107; the civil date follows H. Hinnant's algorithm.
-    const int64_t days = int64_t(seconds / 86400) - 24107;
-    const uint64_t rest = seconds % 86400;
-    const int64_t z = days + 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int64_t d = doy - (153 * mp + 2) / 5 + 1;
-    const int64_t m = mp < 10 ? mp + 3 : mp - 9;
-    const int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld %02d:%02d:%02d", static_cast<long long>(y),
-                  static_cast<long long>(m), static_cast<long long>(d), int(rest / 3600), int(rest / 60 % 60),
-                  int(rest % 60));
-    return buf;
+    // Counted from 1904; whole days first, since the count may exceed chrono's signed seconds.
+    constexpr sys_days kEpoch = sys_days{year{1904} / January / 1};
+    return dateTimeText(kEpoch + days{int64_t(seconds / 86400)}, std::chrono::seconds{int64_t(seconds % 86400)});
 }
 
 IsoNode *IsoPlan::rebuilt(size_t keptIndex)
@@ -507,7 +494,7 @@ IsoNode *IsoPlan::rebuilt(size_t keptIndex)
     return nullptr;
 }
 
-std::vector<TopBox> IsoBmffHandler::walk(IsoSource &input)
+std::vector<TopBox> IsoBmffHandler::walk(ByteSource &input)
 {
     std::vector<TopBox> boxes;
     const uint64_t length = input.length();
@@ -539,7 +526,7 @@ std::vector<TopBox> IsoBmffHandler::walk(IsoSource &input)
     return boxes;
 }
 
-IsoPlan IsoBmffHandler::plan(IsoSource &input) const
+IsoPlan IsoBmffHandler::plan(ByteSource &input) const
 {
     const std::vector<TopBox> boxes = walk(input);
     if (boxes.empty()) throw FormatError("Empty media file");
@@ -565,7 +552,7 @@ IsoPlan IsoBmffHandler::plan(IsoSource &input) const
             plan.kept.push_back(box);
         } else if (isOneOf(box.type, {"free", "skip", "wide", "mfra", "pnot"})) {
             ctx.findings.push_back({MetadataCategory::container, box.type, int64_t(box.size), false, {}});
-        } else if (box.size <= kMaxClassifiedBox) {
+        } else if (box.size <= CleanerLimits::maxClassifiedBox) {
             const Bytes payload = payloadOf(box);
             ctx.findings.push_back(describeDropped(box.type, int64_t(box.size), &payload));
         } else {
@@ -591,11 +578,11 @@ IsoPlan IsoBmffHandler::plan(IsoSource &input) const
         MoovCleaner cleaner(ctx);
         plan.moov = cleaner.clean(payload);
         if (!IsoNode::find(*plan.moov.children, "mvhd")) throw FormatError("moov has no mvhd (compressed moov?)");
-        uint64_t budget = SampleTable::kMaxSamples;
+        uint64_t budget = CleanerLimits::maxSamples;
         for (const TopBox &box : plan.kept) {
             if (box.type != "moof") continue;
             // Its absolute offsets could not be moved with the layout, nor its metadata samples found.
-            if (box.size - uint64_t(box.headerSize) > kMaxFragmentHeader) {
+            if (box.size - uint64_t(box.headerSize) > CleanerLimits::maxFragmentHeader) {
                 throw UnsupportedContent("Fragment header too large to clean safely");
             }
             const Bytes moof = payloadOf(box);
@@ -614,7 +601,7 @@ IsoPlan IsoBmffHandler::plan(IsoSource &input) const
     return plan;
 }
 
-HandlerResult IsoBmffHandler::sanitize(IsoSource &input, IsoTarget &output) const
+HandlerResult IsoBmffHandler::sanitize(ByteSource &input, ByteTarget &output) const
 {
     IsoPlan plan = this->plan(input);
     CleaningContext &ctx = plan.context;
@@ -674,7 +661,7 @@ HandlerResult IsoBmffHandler::sanitize(IsoSource &input, IsoTarget &output) cons
     return {std::move(ctx.findings), std::move(ctx.caveats)};
 }
 
-HandlerResult IsoBmffHandler::scan(IsoSource &input) const
+HandlerResult IsoBmffHandler::scan(ByteSource &input) const
 {
     IsoPlan plan = this->plan(input);
     CleaningContext &ctx = plan.context;
@@ -688,14 +675,14 @@ HandlerResult IsoBmffHandler::scan(IsoSource &input) const
 HandlerResult IsoBmffHandler::sanitize(const std::filesystem::path &input, const std::filesystem::path &output,
                                        const CleanOptions &) const
 {
-    IsoFileSource source(input);
-    IsoFileTarget target(output);
+    FileSource source(input);
+    FileTarget target(output);
     return sanitize(source, target);
 }
 
 HandlerResult IsoBmffHandler::scan(const std::filesystem::path &input, const CleanOptions &) const
 {
-    IsoFileSource source(input);
+    FileSource source(input);
     return scan(source);
 }
 

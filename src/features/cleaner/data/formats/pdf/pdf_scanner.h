@@ -7,8 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "features/cleaner/data/format_handler.h"
-#include "features/cleaner/data/formats/pdf_parser.h"
+#include "features/cleaner/data/formats/pdf/pdf_parser.h"
 
 namespace blanqo {
 
@@ -69,12 +68,5 @@ PdfBuffer inflatePdfStream(ByteView data, size_t cap);
 
 // Finds every object of the file, object streams unpacked, and every trailer.
 PdfScan scanPdfObjects(ByteView file);
-
-// Writes a new file of only the objects reachable from the catalog, with a fresh
-// cross-reference table; everything else (Info, IDs, XMP, old revisions) is left behind.
-class PdfHandler : public ByteFormatHandler {
-public:
-    HandlerResult process(ByteView bytes, const CleanOptions &options, ByteSink *out) const override;
-};
 
 }  // namespace blanqo

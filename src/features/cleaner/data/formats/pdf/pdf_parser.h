@@ -6,23 +6,9 @@
 #include <vector>
 
 #include "features/cleaner/data/binary.h"
+#include "features/cleaner/data/cleaner_limits.h"
 
 namespace blanqo {
-
-// Every bound that keeps hostile PDFs from costing unbounded time or memory.
-struct PdfLimits {
-    static constexpr uint64_t maxFileBytes = 268435456;
-    static constexpr size_t headerWindow = 1024;
-    static constexpr int maxDepth = 64;
-    // Per object stream, and for all of a file's object streams together: deflate expands
-    // about 1000:1, so many small streams could otherwise fill the memory.
-    static constexpr size_t maxInflatedBytes = 268435456;
-    static constexpr size_t maxTotalInflatedBytes = 268435456;
-    // Written object numbers; also caps the distinct definitions held during the scan.
-    static constexpr uint64_t maxObjectNumber = 5000000;
-    // Parsed values of one object; a tree node costs ~50 times the bytes of its text.
-    static constexpr size_t maxValueNodes = size_t(1) << 20;
-};
 
 struct PEntry;
 
@@ -48,6 +34,9 @@ struct PValue {
     int64_t count() const;
 };
 
+// A name, directly or as the only element of an array.
+bool isSingleName(const PValue *v, const char *name);
+
 struct PEntry {
     std::string key;
     size_t keyStart = 0;
@@ -65,6 +54,7 @@ public:
     // it against its work budget.
     size_t reach() const { return reach_; }
 
+    static bool isDigit(uint8_t c) { return c >= '0' && c <= '9'; }
     static bool isSpace(uint8_t c) { return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
     static bool isDelimiter(uint8_t c)
     {

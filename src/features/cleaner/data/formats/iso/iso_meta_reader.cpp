@@ -1,9 +1,9 @@
-#include "features/cleaner/data/formats/iso_meta_reader.h"
+#include "features/cleaner/data/formats/iso/iso_meta_reader.h"
 
 #include <cstdio>
 #include <string>
 
-#include "features/cleaner/data/formats/iso_node.h"
+#include "features/cleaner/data/formats/iso/iso_node.h"
 
 namespace blanqo::iso {
 
@@ -21,7 +21,8 @@ std::string dataValue(ByteView data)
         for (const uint8_t b : value) n = n << 8 | b;
         return std::to_string(n);
     }
-    if (value.size() > 12) return "<" + std::to_string(value.size()) + " bytes>";
+    // Appended rather than prepended: GCC 12 reads `"<" + std::string&&` as an overlapping copy.
+    if (value.size() > 12) return std::string("<").append(std::to_string(value.size())).append(" bytes>");
     std::string hex;
     for (const uint8_t b : value) {
         char buf[4];

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "features/cleaner/data/binary.h"
-#include "features/cleaner/data/formats/iso_node.h"
-#include "features/cleaner/data/formats/iso_offset_map.h"
-#include "features/cleaner/data/formats/iso_sample_table.h"
+#include "features/cleaner/data/formats/iso/iso_node.h"
+#include "features/cleaner/data/formats/iso/iso_offset_map.h"
+#include "features/cleaner/data/formats/iso/iso_sample_table.h"
 #include "features/cleaner/domain/metadata_finding.h"
 
 namespace blanqo::iso {
@@ -30,7 +30,6 @@ struct IlocItem {
 
 // The item location box, kept in its declared field widths so that rewriting never resizes it.
 struct IlocTable {
-    static constexpr size_t kMaxExtents = 1000000;
 
     int version = 0;
     int offsetSize = 0;
@@ -61,7 +60,6 @@ class HeifMeta {
 public:
     // Reads `count` bytes of the input from a file offset; used only to describe EXIF items.
     using RangeReader = std::function<Bytes(uint64_t offset, size_t count)>;
-    static constexpr size_t kMaxExifRead = size_t(1) << 20;
 
     static HeifMetaResult clean(ByteView payload, std::vector<MetadataFinding> &findings, const RangeReader &reader);
 };

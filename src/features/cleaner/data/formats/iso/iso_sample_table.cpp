@@ -1,8 +1,9 @@
-#include "features/cleaner/data/formats/iso_sample_table.h"
+#include "features/cleaner/data/formats/iso/iso_sample_table.h"
 
 #include <algorithm>
 
 #include "features/cleaner/data/byte_range.h"
+#include "features/cleaner/data/cleaner_limits.h"
 #include "features/cleaner/data/format_error.h"
 
 namespace blanqo::iso {
@@ -23,7 +24,7 @@ std::vector<ByteRange> SampleTable::samples(const std::vector<IsoNode> &stbl)
     const blanqo::ByteRange sizes(sz, "Corrupt stsz");
     const uint32_t constantSize = sizes.u32be(4);
     const uint32_t sampleCount = sizes.u32be(8);
-    if (sampleCount > kMaxSamples) throw FormatError("Implausible sample count");
+    if (sampleCount > CleanerLimits::maxSamples) throw FormatError("Implausible sample count");
     if (constantSize == 0) sizes.require(12, size_t(sampleCount) * 4);
 
     const blanqo::ByteRange chunks(sc, "Corrupt stsc");

@@ -1,4 +1,4 @@
-#include "features/cleaner/data/formats/iso_node.h"
+#include "features/cleaner/data/formats/iso/iso_node.h"
 
 #include <algorithm>
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "features/cleaner/data/binary.h"
-#include "features/cleaner/data/formats/iso_offset_map.h"
-#include "features/cleaner/data/formats/iso_sample_table.h"
-#include "features/cleaner/data/formats/iso_stream.h"
+#include "features/cleaner/data/formats/iso/iso_offset_map.h"
+#include "features/cleaner/data/formats/iso/iso_sample_table.h"
+#include "features/cleaner/data/byte_source.h"
 
 namespace blanqo::iso {
 
@@ -24,11 +24,10 @@ struct VideoTarget {
 class VideoScrub {
 public:
     static constexpr size_t kWindow = 8192;
-    static constexpr size_t kMaxSeiUnit = 16384;
 
-    // Walks the first NAL units of every sample; with `write` (the file must then be an IsoTarget)
+    // Walks the first NAL units of every sample; with `write` (the file must then be an ByteTarget)
     // each user-data SEI unit becomes a filler unit of the same length. Returns the units found.
-    static size_t run(IsoSource &file, const std::vector<VideoTarget> &targets, const OffsetMapping &mapping,
+    static size_t run(ByteSource &file, const std::vector<VideoTarget> &targets, const OffsetMapping &mapping,
                       std::vector<std::string> &texts, bool write);
 
     // The text of a NAL unit (header included) that is an SEI unit made only of user-data

@@ -1,9 +1,11 @@
-#include "features/cleaner/data/formats/heif_meta.h"
+#include "features/cleaner/data/formats/iso/heif_meta.h"
 
 #include <algorithm>
 #include <set>
 
 #include "features/cleaner/data/byte_range.h"
+#include "features/cleaner/data/checked_math.h"
+#include "features/cleaner/data/cleaner_limits.h"
 #include "features/cleaner/data/format_error.h"
 #include "features/cleaner/data/formats/exif_inspector.h"
 
@@ -173,8 +175,8 @@ MetadataFinding describeExif(const ItemInfo &item, int64_t n, const std::optiona
                                       [&](const IlocItem &l) { return l.itemId == item.itemId; });
         if (loc == table->itemLocations.end() || loc->extents.empty()) return fallback;
         const IlocExtent &extent = loc->extents.front();
-        const uint64_t start = loc->baseOffset + extent.extentOffset;
-        const size_t count = size_t(std::min<uint64_t>(extent.extentLength, HeifMeta::kMaxExifRead));
+        const uint64_t start = checkedAdd(loc->baseOffset, extent.extentOffset, kCorruptIloc);
+        const size_t count = size_t(std::min<uint64_t>(extent.extentLength, CleanerLimits::maxHeifExifRead));
         Bytes bytes;
         if (loc->constructionMethod == 1 && idat) {
             const Bytes &d = idat->bytes();
@@ -244,7 +246,7 @@ IlocTable IlocTable::parse(ByteView payload)
         const uint64_t extentCount = r.read(2);
         extents += extentCount;
         // Zero-width fields take no bytes, so the payload alone would not bound the work.
-        if (extents > kMaxExtents) throw FormatError(kCorruptIloc);
+        if (extents > CleanerLimits::maxIlocExtents) throw FormatError(kCorruptIloc);
         for (uint64_t e = 0; e < extentCount; ++e) {
             IlocExtent x;
             if (t.version >= 1) x.extentIndex = r.read(t.indexSize);
@@ -285,7 +287,9 @@ void IlocTable::remap(const OffsetMapping &mapping)
     for (IlocItem &item : itemLocations) {
         if (item.constructionMethod != 0 || item.extents.empty()) continue;
         std::vector<uint64_t> mapped;
-        for (const IlocExtent &x : item.extents) mapped.push_back(mapping.map(item.baseOffset + x.extentOffset));
+        for (const IlocExtent &x : item.extents) {
+            mapped.push_back(mapping.map(checkedAdd(item.baseOffset, x.extentOffset, "iloc offset overflow")));
+        }
         const uint64_t lowest = *std::min_element(mapped.begin(), mapped.end());
         if (lowest < item.baseOffset) {
             // Encoders commonly put the whole position in the base offset with extent offsets of 0;
@@ -365,8 +369,10 @@ HeifMetaResult HeifMeta::clean(ByteView payload, std::vector<MetadataFinding> &f
             for (const IlocItem &item : items) {
                 if (!removed.count(item.itemId)) continue;
                 for (const IlocExtent &x : item.extents) {
-                    const uint64_t start = item.baseOffset + x.extentOffset;
+                    const uint64_t start = checkedAdd(item.baseOffset, x.extentOffset, kCorruptIloc);
                     if (item.constructionMethod == 0) {
+                        // The blanking reads the range's last byte at start + length - 1.
+                        checkedAdd(start, x.extentLength, kCorruptIloc);
                         result.ranges.push_back({start, x.extentLength});
                     } else if (item.constructionMethod == 1 && idatIndex) {
                         Bytes &d = *kept[*idatIndex].payload;

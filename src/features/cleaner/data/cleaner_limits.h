@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace blanqo {
+
+// Every bound that protects the engine from hostile input, checked before the work or the
+// allocation it guards.
+struct CleanerLimits {
+    // In-memory handlers hold the input and the cleaned copy at once.
+    static constexpr uint64_t maxInMemoryFileBytes = 167772160;  // 160 MiB
+    // TIFF files are cleaned in memory too, but have a larger bound of their own.
+    static constexpr uint64_t maxTiffBytes = 536870912;
+    static constexpr int maxTiffIfds = 1024;
+    static constexpr int maxTiffSubIfdDepth = 3;
+
+    // EXIF pointer chains are not followed deeper than this.
+    static constexpr int maxExifDepth = 3;
+    // A block that asks for more IFDs or entries than this reads as unreadable: pointer fan-outs
+    // would otherwise multiply the work at every level.
+    static constexpr int maxExifIfds = 16;
+    static constexpr size_t maxExifEntries = size_t(1) << 17;
+    // Coefficient blocks held by the lossless rotation (64 coefficients of 2 bytes each).
+    static constexpr uint64_t maxRotationBlocks = 40000000;
+
+    // Texts quoted in findings.
+    static constexpr size_t maxGifComment = 399;
+    static constexpr size_t maxPngKeyword = 80;
+    static constexpr size_t maxAviInfoEntries = 40;
+    static constexpr size_t maxVideoText = 160;
+    static constexpr size_t maxMatroskaValueRead = 400;
+
+    // ISO media: boxes read whole into memory, sample tables and HEIF item tables.
+    static constexpr uint64_t maxClassifiedBox = 4194304;
+    static constexpr uint64_t maxFragmentHeader = uint64_t(16) << 20;
+    static constexpr uint32_t maxSamples = 20000000;
+    static constexpr size_t maxSeiUnit = 16384;
+    static constexpr size_t maxIlocExtents = 1000000;
+    static constexpr size_t maxHeifExifRead = size_t(1) << 20;
+
+    // PDF, which is parsed in memory.
+    static constexpr uint64_t pdfMaxFileBytes = 268435456;
+    static constexpr size_t pdfHeaderWindow = 1024;
+    static constexpr int pdfMaxDepth = 64;
+    // Per object stream, and for all of a file's object streams together: deflate expands
+    // about 1000:1, so many small streams could otherwise fill the memory.
+    static constexpr size_t pdfMaxInflatedBytes = 268435456;
+    static constexpr size_t pdfMaxTotalInflatedBytes = 268435456;
+    // Written object numbers; also caps the distinct definitions held during the scan.
+    static constexpr uint64_t pdfMaxObjectNumber = 5000000;
+    // Parsed values of one object; a tree node costs ~50 times the bytes of its text.
+    static constexpr size_t pdfMaxValueNodes = size_t(1) << 20;
+};
+
+}  // namespace blanqo
