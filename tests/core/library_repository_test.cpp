@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -453,6 +456,26 @@ TEST(LibraryRepositoryOperations, TextFilesAreStrictUtf8)
     EXPECT_THROW(awaitSync(f.repo->readTextFile(f.at(QStringLiteral("bad.md")))), AppError);
     EXPECT_THROW(awaitSync(f.repo->readTextFile(f.at(QStringLiteral("missing.md")))), AppError);
 }
+
+#ifndef _WIN32
+// A save goes to a new file renamed over the old one: the old version is never truncated, so
+// a crash or a full disk mid-save cannot leave half a note. A hard link to the note still sees
+// the previous content afterwards, which an in-place rewrite would have destroyed.
+TEST(LibraryRepositoryOperations, SavingReplacesTheFileInsteadOfRewritingItInPlace)
+{
+    Fixture f;
+    const QString path = f.at(QStringLiteral("n.md"));
+    const QString link = f.at(QStringLiteral(".previous"));
+    f.file(QStringLiteral("n.md"), "old text");
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+
+    awaitSync(f.repo->writeTextFile(path, QStringLiteral("new text")));
+
+    EXPECT_EQ(awaitSync(f.repo->readTextFile(path)), QStringLiteral("new text"));
+    EXPECT_EQ(awaitSync(f.repo->readTextFile(link)), QStringLiteral("old text"));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".tmp")));
+}
+#endif
 
 TEST(LibraryRepositoryTrash, TrashRestoreWithSuffixAndMetadataKept)
 {

@@ -2,6 +2,7 @@
 
 #include "features/library/data/file_system_error.h"
 #include "features/library/data/library_paths.h"
+#include "core/services/atomic_file.h"
 #include "core/services/on_worker.h"
 
 #include <QCoroFuture>
@@ -93,7 +94,9 @@ QCoro::Task<QString> LibraryRepository::readTextFile(QString path)
 
 QCoro::Task<void> LibraryRepository::writeTextFile(QString path, QString text)
 {
-    auto work = onWorker([path, text] { writeBytes(path, text.toUtf8()); });
+    // Notes and tables are saved over themselves: a crash or a full disk mid-write must leave
+    // the previous version whole.
+    auto work = onWorker([path, text] { writeStringAtomic(path, text); });
     (co_await std::move(work)).take();
 }
 
