@@ -1,5 +1,8 @@
 #include "core/l10n/app_strings.h"
+#include "core/formatting/text_operations.h"
+#include "features/library/presentation/note_document.h"
 #include "features/library/presentation/note_editor.h"
+#include "features/library/presentation/note_text_commands.h"
 
 #include "support/await.h"
 #include "support/files.h"
@@ -9,6 +12,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
@@ -180,4 +186,85 @@ TEST(NoteEditor, TheGlobalSeparatorSplitsWhenTheNoteHasNone)
     EXPECT_EQ(f.editor.rendered(u"a ##  ## c"_s), u"a##c"_s);
     awaitSync(f.editor.changeSeparatorTask(std::nullopt));
     EXPECT_FALSE(f.editor.hasNoteSeparator());
+}
+
+// The field's document as the editor changes it: typing goes through a cursor as the text field's
+// own keys do, and every undo must give back the exact text and caret of a step the user saw.
+TEST(NoteDocument, StyledTypingAndListsUndoAsTheUserTypedThem)
+{
+    const auto bold = [](const QString &text) { return UnicodeStyler::transform(text, InlineStyle{true}); };
+    QTextDocument document;
+    document.setPlainText(u"Note"_s);
+    QTextCursor typing(&document);
+    typing.movePosition(QTextCursor::End);
+    typing.insertText(u" "_s);
+
+    // A styled run after plain typing undoes with it in one step, like plain typing.
+    int caret = NoteDocument::type(document, 5, 5, bold(u"A"_s));
+    caret = NoteDocument::type(document, caret, caret, bold(u"b"_s));
+    EXPECT_EQ(document.toPlainText(), u"Note "_s + bold(u"Ab"_s));
+    EXPECT_EQ(caret, 9);
+    QTextCursor restored(&document);
+    document.undo(&restored);
+    EXPECT_EQ(document.toPlainText(), u"Note"_s);
+    EXPECT_EQ(restored.position(), 4);
+    document.redo(&restored);
+    EXPECT_EQ(document.toPlainText(), u"Note "_s + bold(u"Ab"_s));
+    EXPECT_EQ(restored.position(), 9);
+
+    // Typed over a selection: one step that gives the selected text back.
+    NoteDocument::type(document, 0, 4, bold(u"N"_s));
+    EXPECT_EQ(document.toPlainText(), bold(u"N"_s) + u" "_s + bold(u"Ab"_s));
+    document.undo(&restored);
+    EXPECT_EQ(document.toPlainText(), u"Note "_s + bold(u"Ab"_s));
+
+    // Enter on a list item: the line feed and the marker the commands add go back together.
+    document.setPlainText(u"  1. Milk"_s);
+    NoteTextCommands commands;
+    commands.setLastText(document.toPlainText());
+    typing = QTextCursor(&document);
+    typing.movePosition(QTextCursor::End);
+    typing.insertBlock();
+    const auto continued = commands.textChanged(document.toPlainText(), false, typing.position());
+    ASSERT_TRUE(continued.has_value());
+    NoteDocument::replaceText(document, continued->text, true);
+    EXPECT_EQ(document.toPlainText(), u"  1. Milk\n  2. "_s);
+    document.undo(&restored);
+    EXPECT_EQ(document.toPlainText(), u"  1. Milk"_s);
+    EXPECT_EQ(restored.position(), 9);
+    document.redo(&restored);
+    EXPECT_EQ(document.toPlainText(), u"  1. Milk\n  2. "_s);
+
+    // A toolbar edit replaces only its span and is a step of its own.
+    const QString before = document.toPlainText();
+    const TextEdit styled = TextOperations::toggleAttribute(before, 5, 9, FormatAttr::bold);
+    NoteDocument::replaceText(document, styled.text, false);
+    EXPECT_EQ(document.toPlainText(), u"  1. "_s + bold(u"Milk"_s) + u"\n  2. "_s);
+    EXPECT_EQ(document.blockCount(), 2);
+    document.undo(&restored);
+    EXPECT_EQ(document.toPlainText(), before);
+    // After the text it gave back, as undoing any replacement does.
+    EXPECT_EQ(restored.position(), 9);
+}
+
+TEST(NoteDocument, LineHeightReachesEveryBlockOnce)
+{
+    QTextDocument document;
+    document.setPlainText(u"a\nb\nc"_s);
+    QSignalSpy changes(&document, &QTextDocument::contentsChanged);
+    NoteDocument::setLineHeight(document, 1.4);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        EXPECT_EQ(block.blockFormat().lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
+        EXPECT_DOUBLE_EQ(block.blockFormat().lineHeight(), 140.0);
+    }
+    // Already spaced: no change, so a field that calls it on each change does not loop.
+    const qsizetype afterFirst = changes.size();
+    NoteDocument::setLineHeight(document, 1.4);
+    EXPECT_EQ(changes.size(), afterFirst);
+    EXPECT_FALSE(document.isUndoAvailable());
+    // A new line typed at the end takes the spacing of its line.
+    QTextCursor typing(&document);
+    typing.movePosition(QTextCursor::End);
+    typing.insertBlock();
+    EXPECT_DOUBLE_EQ(document.lastBlock().blockFormat().lineHeight(), 140.0);
 }

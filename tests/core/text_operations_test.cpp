@@ -53,6 +53,37 @@ TEST(TextOperations, InsertionIsTheRunAddedAfterTheCommonPrefix)
             << c.previous.toStdString() << " -> " << c.current.toStdString();
 }
 
+// Applying the replacement to the old text must give the new one, with the span as small as it
+// can be without cutting a surrogate pair.
+TEST(TextOperations, ReplacementIsTheSmallestWholeSpan)
+{
+    const QString boldA = bold(QStringLiteral("A"));
+    const QString boldB = bold(QStringLiteral("B"));
+    const struct {
+        QString before;
+        QString after;
+        TextReplacement expected;
+    } cases[] = {
+        {"", "", TextReplacement{0, 0, ""}},
+        {"abc", "abc", TextReplacement{3, 0, ""}},
+        {"ab", "aXb", TextReplacement{1, 0, "X"}},
+        {"aXb", "ab", TextReplacement{1, 1, ""}},
+        {"aa", "aaa", TextReplacement{2, 0, "a"}},
+        {"  1. a\n", "  1. a\n  2. ", TextReplacement{7, 0, "  2. "}},
+        {"x" + boldA + "y", "x" + boldB + "y", TextReplacement{1, 2, boldB}},
+        // Same low surrogate after different high ones: the pair still goes whole.
+        {QString::fromUtf16(u"\xD835\xDC00"), QString::fromUtf16(u"\xD834\xDC00"),
+         TextReplacement{0, 2, QString::fromUtf16(u"\xD834\xDC00")}},
+        {"ab" + boldA, "a" + boldA, TextReplacement{1, 1, ""}},
+    };
+    for (const auto &c : cases) {
+        const TextReplacement r = TextOperations::replacement(c.before, c.after);
+        EXPECT_EQ(r, c.expected) << c.before.toStdString() << " -> " << c.after.toStdString() << ": " << r.start
+                                 << "+" << r.removed << " " << r.inserted.toStdString();
+        EXPECT_EQ(QString(c.before).replace(r.start, r.removed, r.inserted), c.after);
+    }
+}
+
 // A line feed typed at the end of a line that another line feed follows: the common prefix would
 // place it one line later, where no list item is.
 TEST(TextOperations, TheCaretPlacesARunThatThePrefixCannot)

@@ -147,6 +147,81 @@ TestCase {
         tryCompare(App.router, "path", "/")
     }
 
+    // The real field's own undo stack: styled typing and list continuation edit the document in
+    // place, so Ctrl+Z gives back exactly what the user saw before, caret included.
+    function test_undoAndRedoFollowTypingStylesAndLists() {
+        verify(testFiles.write(ws + "/undo.md", "Note"))
+        const screen = openNote({ path: ws + "/undo.md" })
+        tryVerify(() => allNamed(screen, "notePiece", []).length === 1, 3000)
+        mouseClick(shown(screen, "editButton"))
+        // Edit mode first focuses the title.
+        tryVerify(() => findNamed(screen, "titleField").editor.activeFocus, 2000)
+        const content = findNamed(screen, "contentArea")
+        compare(content.text, "Note")
+        content.forceActiveFocus()
+        content.cursorPosition = 4
+
+        // A bold run typed after plain text: one step, like plain typing.
+        mouseClick(shown(screen, "format_bold"))
+        typeText("Ab")
+        compare(content.text, "Note\u{1D400}\u{1D41B}")
+        keyClick(Qt.Key_Z, Qt.ControlModifier)
+        compare(content.text, "Note")
+        compare(content.cursorPosition, 4)
+        keyClick(Qt.Key_Y, Qt.ControlModifier)
+        compare(content.text, "Note\u{1D400}\u{1D41B}")
+        compare(content.cursorPosition, 8)
+        keyClick(Qt.Key_Z, Qt.ControlModifier)
+        keyClick(Qt.Key_Z, Qt.ControlModifier | Qt.ShiftModifier)
+        compare(content.text, "Note\u{1D400}\u{1D41B}")
+        mouseClick(shown(screen, "format_bold"))
+
+        // Enter on a list item: undo takes back the line feed and the marker together, and redo
+        // puts both back without continuing the list a second time.
+        content.text = "  1. Milk"
+        content.forceActiveFocus()
+        content.cursorPosition = 9
+        keyClick(Qt.Key_Return)
+        compare(content.text, "  1. Milk\n  2. ")
+        compare(content.cursorPosition, 15)
+        keyClick(Qt.Key_Z, Qt.ControlModifier)
+        compare(content.text, "  1. Milk")
+        compare(content.cursorPosition, 9)
+        keyClick(Qt.Key_Y, Qt.ControlModifier)
+        compare(content.text, "  1. Milk\n  2. ")
+        typeText("Eggs")
+        compare(content.text, "  1. Milk\n  2. Eggs")
+
+        // A toolbar change is a step of its own.
+        content.select(5, 9)
+        mouseClick(shown(screen, "format_italic"))
+        compare(content.text, "  1. \u{1D440}\u{1D456}\u{1D459}\u{1D458}\n  2. Eggs")
+        keyClick(Qt.Key_Z, Qt.ControlModifier)
+        compare(content.text, "  1. Milk\n  2. Eggs")
+    }
+
+    function test_theCaretStaysInViewAtTheEndOfALongNote() {
+        let lines = ""
+        for (let i = 1; i <= 120; ++i) lines += "Line " + i + "\n"
+        verify(testFiles.write(ws + "/lines.md", lines + "End"))
+        const screen = openNote({ path: ws + "/lines.md" })
+        tryVerify(() => allNamed(screen, "notePiece", []).length === 1, 3000)
+        mouseClick(shown(screen, "editButton"))
+        // Edit mode first focuses the title.
+        tryVerify(() => findNamed(screen, "titleField").editor.activeFocus, 2000)
+        const content = findNamed(screen, "contentArea")
+        const scroller = findNamed(screen, "noteScroller")
+        content.forceActiveFocus()
+        content.cursorPosition = content.text.length
+        keyClick(Qt.Key_Return)
+        typeText("more")
+        tryVerify(() => {
+            const caret = content.mapToItem(scroller.contentItem, content.cursorRectangle.x, content.cursorRectangle.y)
+            return caret.y >= scroller.contentY && caret.y + content.cursorRectangle.height <= scroller.contentY + scroller.height
+        }, 2000, "caret in view")
+        verify(scroller.contentY > 0)
+    }
+
     function test_emptyNoteIsRefused() {
         const screen = openNote({ dir: ws })
         const spy = createTemporaryObject(signalSpy, testCase, { target: screen.editor, signalName: "message" })

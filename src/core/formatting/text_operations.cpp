@@ -51,6 +51,24 @@ std::optional<Insertion> findInsertion(const QString &previous, const QString &c
     return Insertion{int(prefix), int(length)};
 }
 
+TextReplacement replacement(const QString &before, const QString &after)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && before[prefix] == after[prefix])
+        ++prefix;
+    if (prefix == before.size() && prefix == after.size())
+        return TextReplacement{int(prefix), 0, QString()};
+    if (prefix > 0 && before[prefix - 1].isHighSurrogate())
+        --prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    if (suffix > 0 && before[before.size() - suffix].isLowSurrogate())
+        --suffix;
+    return TextReplacement{int(prefix), int(before.size() - prefix - suffix), after.mid(prefix, after.size() - prefix - suffix)};
+}
+
 std::optional<TextEdit> continueList(const QString &text, int lineFeed)
 {
     if (lineFeed < 0 || lineFeed >= text.size() || text[lineFeed] != u'\n')

@@ -16,6 +16,14 @@ struct TextEdit {
     bool operator==(const TextEdit &) const = default;
 };
 
+// The span [start, start + removed) of a text replaced by `inserted`.
+struct TextReplacement {
+    int start = 0;
+    int removed = 0;
+    QString inserted;
+    bool operator==(const TextReplacement &) const = default;
+};
+
 struct Insertion {
     int start = 0;
     int length = 0;
@@ -28,6 +36,11 @@ namespace TextOperations {
 // (>= 0) and that reading holds, else it starts at their common prefix; either way it must be
 // exactly what the new text adds. Deletions, replacements and pastes over a selection give none.
 std::optional<Insertion> findInsertion(const QString &previous, const QString &current, int caret = -1);
+
+// The shortest replacement that turns `before` into `after`, so that an editor can apply an edit
+// in place (and record it for undo) instead of setting the whole text. It never cuts a
+// surrogate pair.
+TextReplacement replacement(const QString &before, const QString &after);
 
 // After a line feed inserted at `lineFeed`: continues a bullet or numbered item with the next
 // marker, or ends the list on an empty item. None when the line before is not a list item.

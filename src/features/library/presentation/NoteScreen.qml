@@ -17,7 +17,9 @@ AppPage {
     property string content: ""
     readonly property bool emptyNote: editor.links.length === 0 && editor.effectiveSeparator !== undefined
                                       && editor.isEmptyNote(content)
-    readonly property var noteFont: Qt.font({ family: "Arial", pixelSize: 16 })
+    readonly property font noteFont: editor.noteFont
+    // Set while undo or redo changes the content: what they restore is not typing.
+    property bool restoring: false
 
     function say(text) {
         Ui.clearSnacks()
@@ -34,10 +36,11 @@ AppPage {
     function save() {
         editor.save(titleField.text, page.content)
     }
-    // Puts an edit ({text, start, end}) from the editor into the content field.
-    function applyEdit(edit) {
+    // Puts an edit ({text, start, end}) from the editor into the content field's document in
+    // place, so that undo takes it back; `joinPrevious` joins it to the change that caused it.
+    function applyEdit(edit, joinPrevious) {
         if (!edit) return
-        contentArea.text = edit.text
+        editor.replaceText(contentArea.textDocument, edit.text, joinPrevious)
         if (edit.start === edit.end) contentArea.cursorPosition = edit.start
         else contentArea.select(edit.start, edit.end)
     }
@@ -49,8 +52,45 @@ AppPage {
         if (action === "bullets" || action === "numbers") edit = editor.toggleList(text, start, end, action === "numbers")
         else if (action === "clear") edit = editor.clearFormatting(text, start, end)
         else edit = editor.toggleAttribute(text, start, end, action)
-        applyEdit(edit)
+        applyEdit(edit, false)
         contentArea.forceActiveFocus()
+    }
+    // Undo and redo of the document's own history (Ctrl+Y too, on every platform), and keys typed
+    // with a pending style, which are styled before they reach the document so that the run
+    // undoes like plain typing.
+    function contentKey(event) {
+        const ctrl = (event.modifiers & Qt.ControlModifier) !== 0
+        const undo = event.matches(StandardKey.Undo)
+        const redo = !undo && (event.matches(StandardKey.Redo) || (ctrl && event.key === Qt.Key_Y)
+                               || (ctrl && (event.modifiers & Qt.ShiftModifier) && event.key === Qt.Key_Z))
+        if (undo || redo) {
+            restoring = true
+            if (undo) contentArea.undo()
+            else contentArea.redo()
+            restoring = false
+            event.accepted = true
+            return
+        }
+        if (contentArea.inputMethodComposing || !(editor.pendingBold || editor.pendingItalic || editor.pendingStrike))
+            return
+        // Shortcuts stay shortcuts; Ctrl+Alt is AltGr on Windows and types.
+        if ((event.modifiers & (Qt.ControlModifier | Qt.MetaModifier)) && !(event.modifiers & Qt.AltModifier))
+            return
+        if (event.text.length === 0 || /[\x00-\x1f\x7f]/.test(event.text))
+            return
+        const caret = editor.typeStyled(contentArea.textDocument, contentArea.selectionStart, contentArea.selectionEnd,
+                                        event.text)
+        if (caret >= 0) contentArea.cursorPosition = caret
+        event.accepted = true
+    }
+    // Keeps the caret inside the scrolled view while typing at the end of a long note.
+    function revealCaret() {
+        if (!contentArea.activeFocus || !page.editing) return
+        const caret = contentArea.cursorRectangle
+        const top = contentArea.mapToItem(scroller.contentItem, caret.x, caret.y).y - 16
+        const bottom = top + caret.height + 32
+        if (top < scroller.contentY) scroller.contentY = Math.max(0, top)
+        else if (bottom > scroller.contentY + scroller.height) scroller.contentY = bottom - scroller.height
     }
     function separatorTip() {
         if (editor.hasNoteSeparator) return editor.noteSeparator
@@ -94,6 +134,7 @@ AppPage {
         onLoaded: {
             page.content = loadedBody
             contentArea.text = loadedBody
+            editor.spaceLines(contentArea.textDocument)
         }
         onSaved: close => {
             if (close) page.close()
@@ -102,6 +143,7 @@ AppPage {
     }
 
     Component.onCompleted: {
+        editor.spaceLines(contentArea.textDocument)
         if (editor.isNew) {
             Qt.callLater(() => { if (titleField.editor) titleField.editor.forceActiveFocus() })
         } else {
@@ -195,6 +237,7 @@ AppPage {
 
     Flickable {
         id: scroller
+        objectName: "noteScroller"
         anchors.fill: parent
         visible: !editor.loading
         contentWidth: width
@@ -241,6 +284,8 @@ AppPage {
                             wrapMode: TextEdit.Wrap
                             text: piece.modelData
                             font: page.noteFont
+                            onTextChanged: editor.spaceLines(textDocument)
+                            Component.onCompleted: editor.spaceLines(textDocument)
                             color: AppTheme.onSurface
                             selectionColor: AppTheme.primaryContainer
                             selectedTextColor: AppTheme.onPrimaryContainer
@@ -313,10 +358,13 @@ AppPage {
                     background: null
                     selectByMouse: true
                     inputMethodHints: Qt.ImhMultiLine
+                    Keys.onPressed: event => page.contentKey(event)
                     onTextChanged: {
                         page.content = text
-                        page.applyEdit(editor.textChanged(text, inputMethodComposing, cursorPosition))
+                        if (page.restoring) editor.setLastText(text)
+                        else page.applyEdit(editor.textChanged(text, inputMethodComposing, cursorPosition), true)
                     }
+                    onCursorRectangleChanged: Qt.callLater(page.revealCaret)
                 }
             }
             Flow {

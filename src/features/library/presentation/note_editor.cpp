@@ -8,8 +8,10 @@
 #include "core/services/detached.h"
 #include "features/library/domain/library_entry.h"
 #include "features/library/domain/note_file.h"
+#include "features/library/presentation/note_document.h"
 
 #include <QFileInfo>
+#include <QQuickTextDocument>
 #include <QVariantMap>
 
 #include <memory>
@@ -233,6 +235,31 @@ QVariantMap NoteEditor::activeStyle(const QString &text, int start, int end) con
 QVariantMap NoteEditor::styleOf(const QString &text) const
 {
     return styleMap(UnicodeStyler::detectStyle(text));
+}
+
+QFont NoteEditor::noteFont() const
+{
+    return NoteDocument::font();
+}
+
+void NoteEditor::replaceText(QQuickTextDocument *document, const QString &text, bool joinPrevious)
+{
+    if (document && document->textDocument())
+        NoteDocument::replaceText(*document->textDocument(), text, joinPrevious);
+}
+
+int NoteEditor::typeStyled(QQuickTextDocument *document, int start, int end, const QString &typed)
+{
+    if (!document || !document->textDocument())
+        return -1;
+    const QString styled = UnicodeStyler::transform(UnicodeStyler::plainify(typed), _commands.pending());
+    return NoteDocument::type(*document->textDocument(), start, end, styled);
+}
+
+void NoteEditor::spaceLines(QQuickTextDocument *document) const
+{
+    if (document && document->textDocument())
+        NoteDocument::setLineHeight(*document->textDocument(), 1.4);
 }
 
 // --- loading and saving -----------------------------------------------------------------

@@ -5,8 +5,10 @@
 #include "features/library/presentation/note_text_commands.h"
 
 #include <QCoroTask>
+#include <QFont>
 #include <QObject>
 #include <QPointer>
+#include <QQuickTextDocument>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -21,7 +23,8 @@
 // (loading, saving, the attachment links and their selection, the note's own separator, copying)
 // here, and the text-editing commands through NoteTextCommands. The fields stay in QML; every
 // operation that changes their text returns the edit ({text, start, end}) for the screen to
-// apply in one go, or nothing. Failures reach the screen as the string table's text for their
+// apply, or nothing; the screen applies it to the field's document in place (replaceText,
+// typeStyled), so that the document's undo stack records it. Failures reach the screen as the string table's text for their
 // kind; their messages go to the log.
 class NoteEditor : public QObject {
     Q_OBJECT
@@ -50,6 +53,7 @@ class NoteEditor : public QObject {
     Q_PROPERTY(bool pendingBold READ pendingBold NOTIFY pendingStyleChanged)
     Q_PROPERTY(bool pendingItalic READ pendingItalic NOTIFY pendingStyleChanged)
     Q_PROPERTY(bool pendingStrike READ pendingStrike NOTIFY pendingStyleChanged)
+    Q_PROPERTY(QFont noteFont READ noteFont CONSTANT)
 
 public:
     explicit NoteEditor(QObject *parent = nullptr);
@@ -79,6 +83,7 @@ public:
     bool pendingItalic() const { return _commands.pending().italic; }
     bool pendingStrike() const { return _commands.pending().strike; }
     InlineStyle pendingStyle() const { return _commands.pending(); }
+    QFont noteFont() const;
 
     // The attached paths that copying, sharing and previewing use: the selected ones, else all.
     Q_INVOKABLE QStringList activeAttachments() const;
@@ -101,6 +106,15 @@ public:
     Q_INVOKABLE QVariantMap activeStyle(const QString &text, int start, int end) const;
     // {bold, italic, strike} that a piece of text shows.
     Q_INVOKABLE QVariantMap styleOf(const QString &text) const;
+
+    // The field's document given `text` by the smallest replacement; `joinPrevious` makes it one
+    // undo step with the user's last change (the line feed that continued a list).
+    Q_INVOKABLE void replaceText(QQuickTextDocument *document, const QString &text, bool joinPrevious);
+    // A typed key's text styled with the pending style and put in place of [start, end) as
+    // typing would. Returns the caret after it.
+    Q_INVOKABLE int typeStyled(QQuickTextDocument *document, int start, int end, const QString &typed);
+    // The note's line height on a document just filled (its undo history is dropped).
+    Q_INVOKABLE void spaceLines(QQuickTextDocument *document) const;
 
     Q_INVOKABLE void load();
     Q_INVOKABLE void save(const QString &title, const QString &content);
