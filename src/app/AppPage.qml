@@ -8,5 +8,7 @@ Page {
     property string routePath
     property var routeQuery: ({})
     property var routeExtra
+    // False while the page has nothing of its own to show yet (a listing being read).
+    property bool contentShown: true
     background: Rectangle { color: AppTheme.background }
 }

@@ -11,6 +11,9 @@ Control {
     padding: 0
     font.capitalization: Font.MixedCase
 
+    // The current page shows its content (read by the host's start-up report).
+    readonly property bool contentShown: shell.pageStack.currentItem !== null
+                                         && shell.pageStack.currentItem.contentShown === true
     readonly property string themeMode: App.settings.themeMode
     readonly property bool dark: themeMode === "dark" || (themeMode === "system" && AppTheme.systemDark)
 

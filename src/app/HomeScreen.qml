@@ -12,9 +12,12 @@ AppPage {
         : App.workspace.failed ? "failed"
         : !App.workspace.hasRoot ? "choose"
         : "library"
+    contentShown: view !== "loading" && body.status === Loader.Ready
+                  && (body.item.contentShown === undefined || body.item.contentShown)
     readonly property int barHeight: App.settings.reseller || App.settings.appMode === "reseller" ? 68 : 56
 
     Loader {
+        id: body
         anchors.fill: parent
         sourceComponent: {
             switch (page.view) {

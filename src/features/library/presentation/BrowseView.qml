@@ -22,6 +22,7 @@ Page {
     readonly property real windowWidth: Window.window ? Window.window.width : width
     readonly property bool wide: windowWidth >= 840
     readonly property int columns: wide ? 4 : 2
+    readonly property bool contentShown: !browseModel.loading
     readonly property bool selecting: browseModel.selectionCount > 0
     readonly property bool isRoot: App.workspace.hasRoot && browseModel.isSameFolder(folder, App.workspace.root)
     readonly property string heading: isRoot || folder.length === 0 ? App.strings.library : browseModel.folderName
