@@ -66,10 +66,12 @@ void setLineHeight(QTextDocument &document, double factor)
 QFont font()
 {
     QFont font;
+    // Where Arial is missing, the first family present draws the plain text: a sans one comes
+    // before the serif fonts that only lend their mathematical letters.
     font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Cambria Math"), QStringLiteral("Segoe UI"),
                       QStringLiteral("Segoe UI Symbol"), QStringLiteral("Segoe UI Emoji"), QStringLiteral("Noto Sans"),
-                      QStringLiteral("Noto Color Emoji"), QStringLiteral("Noto Sans Math"),
-                      QStringLiteral("STIX Two Math"), QStringLiteral("DejaVu Serif"), QStringLiteral("DejaVu Sans")});
+                      QStringLiteral("Noto Color Emoji"), QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans Math"),
+                      QStringLiteral("STIX Two Math"), QStringLiteral("DejaVu Serif")});
     font.setPixelSize(16);
     return font;
 }
