@@ -22,8 +22,10 @@ FocusScope {
     function pushOverFrame(page, properties) {
         overFrame.push(typeof page === "string" ? framePages[page] : page, properties || {})
     }
-    readonly property var framePages: ({ "TariffsSettingsScreen": tariffsSettingsPage })
-    Component { id: tariffsSettingsPage; TariffsSettingsScreen {} }
+    // Compiled when first pushed, not with the frame.
+    readonly property var framePages: ({
+        "TariffsSettingsScreen": "qrc:/qt/qml/Tolvane/features/fees/presentation/TariffsSettingsScreen.qml"
+    })
 
     Binding { target: App.router; property: "rootCanPop"; value: overFrame.depth > 0 }
     Connections {

@@ -16,21 +16,28 @@ AppPage {
                   && (body.item.contentShown === undefined || body.item.contentShown)
     readonly property int barHeight: App.settings.reseller || App.settings.appMode === "reseller" ? 68 : 56
 
+    // The features' pages are compiled when their view is first shown, not with the frame.
+    property var componentCache: ({})
+    function featurePage(file) {
+        if (!componentCache[file])
+            componentCache[file] = Qt.createComponent("qrc:/qt/qml/Tolvane/features/" + file, Component.PreferSynchronous, page)
+        return componentCache[file]
+    }
+
     Loader {
         id: body
         anchors.fill: parent
         sourceComponent: {
             switch (page.view) {
-            case "reseller": return resellerHome
+            case "reseller": return page.featurePage("reseller/presentation/ResellerHome.qml")
             case "loading": return loading
             case "failed": return failed
             case "choose": return choose
-            default: return library
+            default: return page.featurePage("library/presentation/LibraryHome.qml")
             }
         }
     }
 
-    Component { id: resellerHome; ResellerHome {} }
     Component {
         id: loading
         Item { BusyIndicator { anchors.centerIn: parent; running: true } }
@@ -48,8 +55,7 @@ AppPage {
         Page {
             background: null
             header: AppBar { titleItem: Component { AppHeaderTitle {} } barHeight: page.barHeight }
-            FolderChoicePanel { anchors.fill: parent }
+            Loader { anchors.fill: parent; source: "qrc:/qt/qml/Tolvane/features/home/presentation/FolderChoicePanel.qml" }
         }
     }
-    Component { id: library; LibraryHome {} }
 }

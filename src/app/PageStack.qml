@@ -11,45 +11,41 @@ StackView {
 
     property bool assistantTransition: false
 
-    readonly property var screens: ({
-        "HomeScreen": homeScreen,
-        "BrowseScreen": browseScreen,
-        "NoteScreen": noteScreen,
-        "PreviewScreen": previewScreen,
-        "TableScreen": tableScreen,
-        "SearchScreen": searchScreen,
-        "FavoritesScreen": favoritesScreen,
-        "AssistantScreen": assistantScreen,
-        "TrashScreen": trashScreen,
-        "MenuScreen": menuScreen,
-        "AccountingScreen": accountingScreen,
-        "FeesScreen": feesScreen,
-        "TasksScreen": tasksScreen,
-        "TaskEditorScreen": taskEditorScreen,
-        "SettingsScreen": settingsScreen,
-        "AboutScreen": aboutScreen,
-        "ResellerLoginScreen": resellerLoginScreen,
-        "NotFoundScreen": notFoundScreen
+    // Each screen is compiled when it is first shown, not all of them with the frame: the first
+    // frame waits only for the screen it shows. Files under qrc:/qt/qml/Tolvane/.
+    readonly property var screenFiles: ({
+        "HomeScreen": "app/HomeScreen.qml",
+        "BrowseScreen": "features/library/presentation/BrowseScreen.qml",
+        "NoteScreen": "features/library/presentation/NoteScreen.qml",
+        "PreviewScreen": "features/library/presentation/PreviewScreen.qml",
+        "TableScreen": "features/library/presentation/TableScreen.qml",
+        "SearchScreen": "features/search/presentation/SearchScreen.qml",
+        "FavoritesScreen": "features/favorites/presentation/FavoritesScreen.qml",
+        "AssistantScreen": "features/assistant/presentation/AssistantScreen.qml",
+        "TrashScreen": "features/trash/presentation/TrashScreen.qml",
+        "MenuScreen": "features/menu/presentation/MenuScreen.qml",
+        "AccountingScreen": "features/accounting/presentation/AccountingScreen.qml",
+        "FeesScreen": "features/fees/presentation/FeesScreen.qml",
+        "TasksScreen": "features/tasks/presentation/TasksScreen.qml",
+        "TaskEditorScreen": "features/tasks/presentation/TaskEditorScreen.qml",
+        "SettingsScreen": "features/settings/presentation/SettingsScreen.qml",
+        "AboutScreen": "features/about/presentation/AboutScreen.qml",
+        "ResellerLoginScreen": "features/reseller/presentation/ResellerLoginScreen.qml",
+        "NotFoundScreen": "app/NotFoundScreen.qml"
     })
+    property var componentCache: ({})
 
-    Component { id: homeScreen; HomeScreen {} }
-    Component { id: browseScreen; BrowseScreen {} }
-    Component { id: noteScreen; NoteScreen {} }
-    Component { id: previewScreen; PreviewScreen {} }
-    Component { id: tableScreen; TableScreen {} }
-    Component { id: searchScreen; SearchScreen {} }
-    Component { id: favoritesScreen; FavoritesScreen {} }
-    Component { id: assistantScreen; AssistantScreen {} }
-    Component { id: trashScreen; TrashScreen {} }
-    Component { id: menuScreen; MenuScreen {} }
-    Component { id: accountingScreen; AccountingScreen {} }
-    Component { id: feesScreen; FeesScreen {} }
-    Component { id: tasksScreen; TasksScreen {} }
-    Component { id: taskEditorScreen; TaskEditorScreen {} }
-    Component { id: settingsScreen; SettingsScreen {} }
-    Component { id: aboutScreen; AboutScreen {} }
-    Component { id: resellerLoginScreen; ResellerLoginScreen {} }
-    Component { id: notFoundScreen; NotFoundScreen {} }
+    function screenComponent(name) {
+        const file = screenFiles[name] || screenFiles.NotFoundScreen
+        let component = componentCache[file]
+        if (!component) {
+            component = Qt.createComponent("qrc:/qt/qml/Tolvane/" + file, Component.PreferSynchronous, stack)
+            if (component.status === Component.Error)
+                console.warn(component.errorString())
+            componentCache[file] = component
+        }
+        return component
+    }
 
     function routeProperties() {
         return {
@@ -67,7 +63,7 @@ StackView {
     }
 
     function sync(change) {
-        const component = screens[App.router.screen] || notFoundScreen
+        const component = screenComponent(App.router.screen)
         const key = App.router.pageKey
         if (change === "pop") {
             if (depth > 1) pop()
@@ -100,7 +96,7 @@ StackView {
         function onLocationChanged(change) { stack.sync(change) }
     }
 
-    Component.onCompleted: push(screens[App.router.screen] || notFoundScreen, routeProperties(), StackView.Immediate)
+    Component.onCompleted: push(screenComponent(App.router.screen), routeProperties(), StackView.Immediate)
 
     // The assistant page slides in from 4 % of its width while fading in.
     readonly property Transition assistantEnter: Transition {

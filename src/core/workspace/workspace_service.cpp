@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/services/atomic_file.h"
 #include "core/services/json_util.h"
+#include "core/services/on_worker.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,23 +31,48 @@ bool WorkspaceService::_canUseAsWorkspace(const QString &path) const
     return info.isDir() && info.isReadable() && info.isWritable();
 }
 
+namespace {
+
+// The folder the file names, when it still exists.
+std::optional<QString> readStoredRoot(const QString &configPath)
+{
+    const auto json = readJsonFile(configPath);
+    if (!json || !json->is_object())
+        return std::nullopt;
+    const auto it = json->find("rootPath");
+    if (it == json->end() || !it->is_string())
+        return std::nullopt;
+    const QString root = fromJsonString(*it);
+    if (root.isEmpty() || !QFileInfo(root).isDir())
+        return std::nullopt;
+    return root;
+}
+
+} // namespace
+
 QCoro::Task<std::optional<QString>> WorkspaceService::loadRoot()
 {
+    struct Stored {
+        std::optional<QString> root;
+        bool usable = false;
+    };
     try {
-        const auto json = readJsonFile(configPath());
-        if (!json || !json->is_object())
+        // Read and checked on a worker: at start-up the UI thread is building the first frame
+        // meanwhile. The check is const and reads no state, and the caller keeps this service
+        // alive until the task ends.
+        auto reading = onWorker([this, config = configPath()] {
+            Stored stored{readStoredRoot(config)};
+            stored.usable = stored.root && _canUseAsWorkspace(*stored.root);
+            return stored;
+        });
+        const Stored stored = (co_await std::move(reading)).take();
+        if (!stored.root)
             co_return std::nullopt;
-        const auto it = json->find("rootPath");
-        if (it == json->end() || !it->is_string())
-            co_return std::nullopt;
-        const QString root = fromJsonString(*it);
-        if (root.isEmpty() || !QFileInfo(root).isDir())
-            co_return std::nullopt;
-        if (!_canUseAsWorkspace(root)) {
-            if (!co_await _permissions->requestStorageAccess() || !_canUseAsWorkspace(root))
+        if (!stored.usable) {
+            if (!co_await _permissions->requestStorageAccess() || !_canUseAsWorkspace(*stored.root))
                 co_return std::nullopt;
         }
-        co_return root;
+        co_return stored.root;
     } catch (...) {
         co_return std::nullopt;
     }
