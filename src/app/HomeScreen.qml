@@ -27,7 +27,7 @@ AppPage {
         }
     }
 
-    Component { id: resellerHome; ResellerHome {} }
+    Component { id: resellerHome; ResellerHome { routePath: page.routePath } }
     Component {
         id: loading
         Item { BusyIndicator { anchors.centerIn: parent; running: true } }
