@@ -108,6 +108,8 @@ TestCase {
         for (const name of data.select) s.view.entries.toggleSelected(ws + "/" + name)
         mouseClick(findNamed(s.screen, "deleteSelectionButton", true))
         tryVerify(() => inOverlay("dialogTitle") !== null, 3000)
+        // Laid out before the click: until then both buttons sit at the same place.
+        waitForRendering(inOverlay("dialogActions"))
         compare(inOverlay("dialogTitle").text, data.title)
         compare(inOverlay("dialogMessage").text, data.message)
         mouseClick(inOverlay("cancelButton"))

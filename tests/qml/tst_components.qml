@@ -369,7 +369,7 @@ TestCase {
         verify(box.popup.width > box.width)
         verify(longest.implicitWidth <= longest.width, longest.implicitWidth + " > " + longest.width)
         verify(box.popup.width <= testCase.width - 16)
-        keyClick(Qt.Key_Escape)
+        box.popup.close()
         tryVerify(() => !box.popup.visible, 2000)
         setDark(false)
     }
@@ -513,6 +513,30 @@ TestCase {
         compare(view.currentIndex, 3)
         compare(pages.pagePosition, 3)
         compare(findNamed(view, "tab3").text, "Quatre")
+    }
+
+    // --- rounded corners ----------------------------------------------------------------
+
+    Component {
+        id: cornersComponent
+        Rectangle {
+            width: 64
+            height: 48
+            color: "#ff0000"
+            RoundedCorners { anchors.fill: parent; radius: 16; color: "#0000ff"; bottomLeft: false }
+        }
+    }
+
+    // The picture's own corner pixels are covered; inside the curve, and at a square corner,
+    // the picture shows.
+    function test_roundedCornersCoverThePictureOutsideTheCurve() {
+        const item = createTemporaryObject(cornersComponent, testCase)
+        waitForRendering(item)
+        const image = grabImage(item)
+        for (const [x, y] of [[0, 0], [63, 0], [63, 47], [1, 1], [2, 0]])
+            compare(String(image.pixel(x, y)), "#0000ff", "corner pixel " + x + "," + y)
+        for (const [x, y] of [[0, 47], [32, 24], [24, 0], [0, 24], [8, 8]])
+            compare(String(image.pixel(x, y)), "#ff0000", "inside " + x + "," + y)
     }
 
     // --- empty state --------------------------------------------------------------------

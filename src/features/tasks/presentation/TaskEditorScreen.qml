@@ -159,16 +159,17 @@ AppPage {
                                     strikeout: tick.checked
                                     opacity: tick.checked ? 0.6 : 1
                                     onEdited: text => taskEditor.setItemText(blockCard.blockId, itemRow.modelData.id, text)
-                                    // The list may be rebuilt before or after the id is known.
-                                    readonly property bool wanted: page.focusItemId !== ""
-                                                                   && page.focusItemId === itemRow.modelData.id
                                     function takeFocus() {
-                                        if (!wanted) return
+                                        if (page.focusItemId === "" || page.focusItemId !== itemRow.modelData.id) return
                                         page.focusItemId = ""
                                         forceActiveFocus()
                                     }
-                                    onWantedChanged: takeFocus()
+                                    // The list may be rebuilt before or after the id is known.
                                     Component.onCompleted: takeFocus()
+                                    Connections {
+                                        target: page
+                                        function onFocusItemIdChanged() { itemField.takeFocus() }
+                                    }
                                 }
                                 ToolButton {
                                     objectName: "removeItem"
