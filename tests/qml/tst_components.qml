@@ -352,6 +352,7 @@ TestCase {
         const box = createTemporaryObject(comboComponent, testCase)
         compare(findNamed(box, "comboBackground").color, AppTheme.surfaceContainerHighest)
         compare(findNamed(box, "comboText").color, AppTheme.onSurface)
+        compare(findNamed(box, "comboText").text, "Two")
         box.popup.open()
         tryVerify(() => box.popup.opened, 2000)
         const list = box.popup.contentItem

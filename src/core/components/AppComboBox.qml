@@ -24,7 +24,8 @@ ComboBox {
     }
     FontMetrics { id: measure; font: box.font }
 
-    displayText: entryText(currentIndex)
+    // currentText, not textAt(): a binding on textAt() is not told when the model arrives.
+    displayText: labels ? (labels[currentIndex] || "") : currentText
     implicitWidth: Math.max(180, _widestEntry + leftPadding + rightPadding)
     implicitHeight: 48
     leftPadding: 16
