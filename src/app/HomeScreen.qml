@@ -27,6 +27,8 @@ AppPage {
     Loader {
         id: body
         anchors.fill: parent
+        // The reseller home is a placeholder page: it needs the route to know it is the start page.
+        onLoaded: if (page.view === "reseller") item.routePath = Qt.binding(() => page.routePath)
         sourceComponent: {
             switch (page.view) {
             case "reseller": return page.featurePage("reseller/presentation/ResellerHome.qml")

@@ -7,7 +7,12 @@ import Tolvane
 AppPage {
     id: page
     property string heading
-    header: AppBar { title: page.heading }
+    header: AppBar {
+        title: page.heading
+        // Only the start page has nowhere to go back to (back would close the window).
+        showBack: page.routePath !== "/"
+        onBackClicked: App.router.handleSystemBack()
+    }
     ColumnLayout {
         anchors.centerIn: parent
         spacing: 8

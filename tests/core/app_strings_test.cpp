@@ -41,7 +41,7 @@ const QStringList kKeys = {
     u"create"_s, u"credit"_s, u"customSeparator"_s, u"date"_s, u"debit"_s, u"defaultSeparator"_s,
     u"defaultView"_s, u"delete"_s, u"deleteAttachmentMessage"_s, u"deleteAttachmentTitle"_s,
     u"deleteBlock"_s, u"deleteMessage"_s, u"deletePermanently"_s, u"deleteTaskQuestion"_s,
-    u"deleteTitle"_s, u"deny"_s, u"deselectAction"_s, u"download"_s, u"downloadAll"_s,
+    u"deleteItemsMessage"_s, u"deleteItemsTitle"_s, u"deleteTitle"_s, u"deny"_s, u"deselectAction"_s, u"download"_s, u"downloadAll"_s,
     u"dropToImport"_s, u"duplicate"_s, u"edit"_s, u"editMode"_s, u"editNoteTitle"_s, u"editTags"_s,
     u"editTransaction"_s, u"emptyFolderMessage"_s, u"emptyFolderTitle"_s, u"emptyNoteError"_s,
     u"emptyTrash"_s, u"emptyTrashMessage"_s, u"emptyTrashTitle"_s, u"english"_s,
@@ -67,7 +67,7 @@ const QStringList kKeys = {
     u"llmUnexpectedReply"_s, u"loadModels"_s, u"locationDesktop"_s, u"locationDocuments"_s,
     u"locationDownloads"_s, u"locationHome"_s, u"longPressToToggleColumns"_s, u"malagasy"_s,
     u"mediaFilter"_s, u"menu"_s, u"metadataCategory"_s, u"metadataFoundCount"_s, u"more"_s, u"move"_s,
-    u"moveInReport"_s, u"multipleSelection"_s, u"nameLabel"_s, u"nDeleted"_s, u"needWorkspace"_s,
+    u"moveInReport"_s, u"multipleSelection"_s, u"nameLabel"_s, u"nDeleted"_s, u"noMediaHere"_s, u"needWorkspace"_s,
     u"newConversation"_s, u"newFolder"_s, u"newFolderTitle"_s, u"newNote"_s, u"newNoteTitle"_s,
     u"newTask"_s, u"newTransaction"_s, u"next"_s, u"nMoved"_s, u"noContents"_s, u"noMedia"_s,
     u"noMetadataFound"_s, u"noResults"_s, u"normalMode"_s, u"noTasks"_s, u"note"_s,
@@ -120,9 +120,9 @@ QList<QMetaProperty> ownProperties()
 
 TEST(AppStringsTest, MetaObjectExposesExactlyTheTableKeys)
 {
-    ASSERT_EQ(kKeys.size(), 373);
+    ASSERT_EQ(kKeys.size(), 376);
     const QSet<QString> expected(kKeys.cbegin(), kKeys.cend());
-    ASSERT_EQ(expected.size(), 373) << "duplicate key in the test's list";
+    ASSERT_EQ(expected.size(), 376) << "duplicate key in the test's list";
 
     QStringList exposed;
     for (const QMetaProperty &prop : ownProperties()) {
@@ -139,7 +139,7 @@ TEST(AppStringsTest, MetaObjectExposesExactlyTheTableKeys)
         exposed.append(QString::fromLatin1(method.name()));
     }
 
-    EXPECT_EQ(exposed.size(), 373);
+    EXPECT_EQ(exposed.size(), 376);
     const QSet<QString> exposedSet(exposed.cbegin(), exposed.cend());
     EXPECT_EQ(exposedSet.size(), exposed.size()) << "a key is exposed twice (overload or clash)";
     for (const QString &key : expected)
@@ -284,6 +284,12 @@ TEST(AppStringsTest, ParameterisedEntries)
         {"sensitive count", u"en"_s, [](auto &s) { return s.toolSensitive(u"0"_s); },
          u"0 sensitive metadata item(s)"_s},
         {"items", u"en"_s, [](auto &s) { return s.toolItems(7); }, u"7 item(s)"_s},
+        {"bulk delete fr", u"fr"_s, [](auto &s) { return s.deleteItemsTitle(3); },
+         u"Supprimer ces 3 éléments ?"_s},
+        {"bulk delete en", u"en"_s, [](auto &s) { return s.deleteItemsTitle(12); },
+         u"Delete these 12 items?"_s},
+        {"bulk delete mg", u"mg"_s, [](auto &s) { return s.deleteItemsTitle(2); },
+         u"Hofafana ve ireo singa 2 ireo?"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -86,6 +86,40 @@ TEST(FileBrowser, ListingOrderHiddenAndLinks)
     EXPECT_FALSE(listBrowserFolder(dir.filePath("missing"), true).has_value());
 }
 
+TEST(FileBrowser, MediaModesListFoldersAndFilesOfTheirKinds)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"a.JPG", "b.png", "c.mp4", "d.pdf", "e.md", "f.json", "g", "h.jpg.txt"})
+        touch(dir.filePath(QString::fromLatin1(name)));
+    QDir(dir.path()).mkpath("Album");
+
+    const struct {
+        const char *mode;
+        QStringList expected;
+        bool multiple;
+    } cases[] = {
+        {"imageFiles", {"Album", "a.JPG", "b.png"}, true},
+        {"mediaFiles", {"Album", "a.JPG", "b.png", "c.mp4", "d.pdf"}, true},
+        {"files", {"Album", "a.JPG", "b.png", "c.mp4", "d.pdf", "e.md", "f.json", "g", "h.jpg.txt"}, true},
+        {"directory", {"Album"}, false},
+        {"unknown", {"Album"}, false},
+    };
+    FileBrowserModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.start(dir.path());
+    waitLoaded(model);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        // Switching the mode lists the folder shown again with the new filter.
+        model.setMode(QString::fromLatin1(c.mode));
+        EXPECT_EQ(model.mode(), c.mode == std::string_view("unknown") ? QStringLiteral("directory")
+                                                                      : QString::fromLatin1(c.mode));
+        waitLoaded(model);
+        EXPECT_EQ(names(model), c.expected);
+        EXPECT_EQ(model.multipleSelection(), c.multiple);
+    }
+}
+
 TEST(FileBrowser, HistoryBackAndSelection)
 {
     QTemporaryDir dir;

@@ -295,6 +295,119 @@ TestCase {
         compare(c.map((x) => x.selected), [false, false, false, true])
     }
 
+    function test_choiceChipsKeepTheirPlaceWhenSelected() {
+        const chips = createTemporaryObject(chipsComponent, testCase, { width: 800 })
+        const c = [0, 1, 2, 3].map((i) => findNamed(chips, "choiceChip" + i))
+        tryVerify(() => c[3].x > 0)
+        const geometry = () => c.map((x) => [x.x, x.y, x.width, x.height].join(","))
+        const before = geometry()
+        for (const value of ["all", "orange", "airtel", "none"]) {
+            chips.currentValue = value
+            compare(geometry(), before, "selected " + value)
+        }
+    }
+
+    Component {
+        id: segmentsComponent
+        AppSegmentedButton {
+            options: [{ value: 0, label: "In" }, { value: 1, label: "Outgoing payment" }]
+            currentValue: 0
+        }
+    }
+
+    function test_segmentedButtonKeepsItsWidthWhenSelectionMoves() {
+        const seg = createTemporaryObject(segmentsComponent, testCase)
+        tryVerify(() => seg.implicitWidth > 0)
+        const width0 = seg.implicitWidth
+        seg.currentValue = 1
+        compare(seg.implicitWidth, width0)
+        // The label still fits beside the check mark.
+        const label = findNamed(findNamed(seg, "segment1").contentItem, "segmentLabel")
+        compare(label.width, label.implicitWidth)
+    }
+
+    // --- themed popups --------------------------------------------------------------------
+
+    function setDark(dark) {
+        AppTheme.dark = dark
+        // The switch fades over 200 ms.
+        tryVerify(() => (AppTheme.background.hslLightness < 0.5) === dark, 2000)
+        wait(300)
+    }
+
+    Component {
+        id: comboComponent
+        AppComboBox {
+            width: 200
+            model: ["One", "Two", "A rather longer third entry than the field is wide"]
+            currentIndex: 1
+        }
+    }
+
+    function test_comboBoxListFollowsTheTheme_data() {
+        return [{ tag: "light", dark: false }, { tag: "dark", dark: true }]
+    }
+    function test_comboBoxListFollowsTheTheme(data) {
+        setDark(data.dark)
+        const box = createTemporaryObject(comboComponent, testCase)
+        compare(findNamed(box, "comboBackground").color, AppTheme.surfaceContainerHighest)
+        compare(findNamed(box, "comboText").color, AppTheme.onSurface)
+        compare(findNamed(box, "comboText").text, "Two")
+        box.popup.open()
+        tryVerify(() => box.popup.opened, 2000)
+        const list = box.popup.contentItem
+        tryVerify(() => list.count === 3)
+        const background = box.popup.background
+        compare(background.color, AppTheme.surfaceContainer)
+        // Text and list stand apart in either brightness.
+        verify(Math.abs(AppTheme.onSurface.hslLightness - background.color.hslLightness) > 0.5)
+        for (let i = 0; i < 3; ++i) {
+            const entry = list.itemAtIndex(i)
+            compare(entry.contentItem.color, i === 1 ? AppTheme.primary : AppTheme.onSurface, "entry " + i)
+        }
+        // As wide as the longest entry, within the window.
+        const longest = list.itemAtIndex(2).contentItem
+        verify(box.popup.width > box.width)
+        verify(longest.implicitWidth <= longest.width, longest.implicitWidth + " > " + longest.width)
+        verify(box.popup.width <= testCase.width - 16)
+        box.popup.close()
+        tryVerify(() => !box.popup.visible, 2000)
+        setDark(false)
+    }
+
+    Component {
+        id: menuComponent
+        Item {
+            property alias menu: themedMenu
+            property alias longItem: longItem
+            ThemedMenu {
+                id: themedMenu
+                MenuItem { text: "Open" }
+                MenuItem { id: longItem; text: "Adikao ny naoty + media miaraka amin'ny rakitra rehetra" }
+            }
+        }
+    }
+
+    function test_menuIsAsWideAsItsLongestItemWithinTheWindow() {
+        for (const dark of [false, true]) {
+            setDark(dark)
+            const holder = createTemporaryObject(menuComponent, testCase)
+            holder.menu.open()
+            tryVerify(() => holder.menu.opened, 2000)
+            compare(holder.menu.background.color, AppTheme.surfaceContainer)
+            verify(holder.menu.width >= holder.longItem.implicitWidth + holder.menu.leftPadding
+                   + holder.menu.rightPadding, holder.menu.width)
+            compare(holder.longItem.width, holder.menu.availableWidth)
+            verify(holder.longItem.width >= holder.longItem.implicitWidth)
+            // Longer than the window: as wide as the window allows.
+            holder.longItem.text = "Avereno ny sarany ".repeat(12)
+            tryCompare(holder.menu, "width", testCase.width - 2 * holder.menu.margins)
+            holder.menu.close()
+            tryVerify(() => !holder.menu.visible, 2000)
+        }
+        setDark(false)
+    }
+
     // --- paging -------------------------------------------------------------------------
 
     Component {
@@ -401,6 +514,30 @@ TestCase {
         compare(view.currentIndex, 3)
         compare(pages.pagePosition, 3)
         compare(findNamed(view, "tab3").text, "Quatre")
+    }
+
+    // --- rounded corners ----------------------------------------------------------------
+
+    Component {
+        id: cornersComponent
+        Rectangle {
+            width: 64
+            height: 48
+            color: "#ff0000"
+            RoundedCorners { anchors.fill: parent; radius: 16; color: "#0000ff"; bottomLeft: false }
+        }
+    }
+
+    // The picture's own corner pixels are covered; inside the curve, and at a square corner,
+    // the picture shows.
+    function test_roundedCornersCoverThePictureOutsideTheCurve() {
+        const item = createTemporaryObject(cornersComponent, testCase)
+        waitForRendering(item)
+        const image = grabImage(item)
+        for (const [x, y] of [[0, 0], [63, 0], [63, 47], [1, 1], [2, 0]])
+            compare(String(image.pixel(x, y)), "#0000ff", "corner pixel " + x + "," + y)
+        for (const [x, y] of [[0, 47], [32, 24], [24, 0], [0, 24], [8, 8]])
+            compare(String(image.pixel(x, y)), "#ff0000", "inside " + x + "," + y)
     }
 
     // --- empty state --------------------------------------------------------------------

@@ -79,6 +79,60 @@ TestCase {
         compare(result.paths.sort(), [testDir + "/one/two", testDir + "/one/x.jpg", testDir + "/one/y.md"])
     }
 
+    // Media are chosen in the in-app browser: only folders and media are listed, folders are
+    // entered rather than chosen, and the labels come from the string table.
+    function test_mediaModeListsMediaOnlyAndAttachesTheChoice() {
+        const dir = testDir + "/media_pick"
+        verify(testFiles.writeImage(dir + "/photo.png"))
+        verify(testFiles.write(dir + "/clip.MP4", "v"))
+        verify(testFiles.write(dir + "/notes.md", "n"))
+        verify(testFiles.write(dir + "/table.json", "{}"))
+        verify(testFiles.mkdir(dir + "/Album"))
+        verify(testFiles.mkdir(dir + "/Empty"))
+        verify(testFiles.write(dir + "/Empty/readme.txt", "t"))
+        App.settings.changeLanguage("mg")
+        let result = null
+        AppFilePicker.pick(testCase, "mediaFiles", App.strings.attachMedia, { initialDirectory: dir }).then(p => result = p)
+        tryVerify(() => host.depth === 1)
+        const page = host.currentItem
+        const list = findNamed(page, "browserList")
+        const model = list.model
+        tryCompare(model, "loading", false)
+        const names = []
+        for (let i = 0; i < list.count; ++i) names.push(model.data(model.index(i, 0), 257))
+        compare(names, ["Album", "Empty", "clip.MP4", "photo.png"])
+
+        const attach = findNamed(page, "importButton")
+        compare(attach.text, App.strings.attach + " (0)")
+        verify(!attach.enabled)
+        model.toggle(dir + "/photo.png")
+        model.toggle(dir + "/clip.MP4")
+        compare(attach.text, App.strings.attach + " (2)")
+        compare(findNamed(page, "selectedCountLabel").text, App.strings.nSelected(2))
+        // A selected row reads in the tonal container's colours.
+        let row = null
+        tryVerify(() => {
+            for (let i = 0; i < list.count; ++i) {
+                const item = list.itemAtIndex(i)
+                if (item && item.path === dir + "/photo.png") row = item
+            }
+            return row !== null
+        })
+        compare(findNamed(row, "browserRowBackground").color, AppTheme.secondaryContainer)
+        compare(findNamed(row, "browserRowName").color, AppTheme.onSecondaryContainer)
+
+        model.openFolder(dir + "/Empty")
+        tryCompare(model, "loading", false)
+        compare(list.count, 0)
+        compare(findNamed(page, "browserEmpty").text, App.strings.noMediaHere)
+        page.back()
+        tryCompare(model, "loading", false)
+        mouseClick(attach)
+        tryVerify(() => result !== null)
+        compare(Array.from(result).sort(), [dir + "/clip.MP4", dir + "/photo.png"])
+        App.settings.changeLanguage("en")
+    }
+
     function test_closingGivesNothing() {
         let result = null
         AppFilePicker.pickForImport(testCase, "Import").then(r => result = r)

@@ -90,6 +90,27 @@ TestCase {
         compare(findNamed(shell, "navRail").selected, 4)
     }
 
+    // Screens not built yet still lead back to where the user came from.
+    function test_placeholderPagesGoBack() {
+        const shell = createTemporaryObject(shellComponent, testCase, { width: 1280, height: 720 })
+        const pages = shell.pageStack
+        App.router.go("/menu")
+        tryCompare(pages, "busy", false)
+        App.router.push("/search")
+        tryCompare(pages, "busy", false)
+        compare(App.router.path, "/search")
+        const back = findNamed(pages.currentItem, "appBarBack")
+        verify(back && back.visible)
+        mouseClick(back)
+        tryCompare(App.router, "path", "/menu")
+
+        // A destination reached from the rail goes home.
+        App.router.go("/trash")
+        tryCompare(pages, "busy", false)
+        mouseClick(findNamed(pages.currentItem, "appBarBack"))
+        tryCompare(App.router, "path", "/")
+    }
+
     function test_languageChangesEveryLabelAtOnce() {
         const shell = createTemporaryObject(shellComponent, testCase, { width: 1280, height: 720 })
         const expected = { "fr": "Accueil", "en": "Home", "mg": "Fandraisana" }

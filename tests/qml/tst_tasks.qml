@@ -137,5 +137,30 @@ TestCase {
         tryCompare(list.model, "count", 0, 3000)
     }
 
+    // Typing right after "Add item" goes into the new item, in edit mode.
+    function test_5_aNewItemTakesTheTyping() {
+        App.editMode.toggle()
+        const list = createTemporaryObject(listComponent, testCase, { width: 1000, height: 720 })
+        const created = createTemporaryObject(signalSpyComponent, testCase, { target: list.model, signalName: "created" })
+        list.model.createTask()
+        tryCompare(created, "count", 1)
+        const id = created.signalArguments[0][0]
+        const editor = createTemporaryObject(editorComponent, testCase, { width: 1000, height: 720, routeQuery: { id: id } })
+        tryVerify(() => editor.editor.found, 3000)
+        mouseClick(shown(editor, "addChecklist"))
+        tryVerify(() => shown(editor, "addItem") !== null)
+        for (const text of ["Riz", "Huile"]) {
+            wait(400)
+            mouseClick(shown(editor, "addItem"))
+            typeText(text)
+        }
+        const items = editor.editor.blocks[0].items
+        compare(items.map(item => item.text), ["", "Riz", "Huile"])
+        const fields = allNamed(editor, "itemText", [])
+        compare(fields.length, 3)
+        verify(fields[2].activeFocus)
+        compare(fields[2].text, "Huile")
+    }
+
     Component { id: signalSpyComponent; SignalSpy {} }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.impl
 import Tolvane
 
 // Wrapping row of choice chips built from [{value, label}]; the chip whose value equals
@@ -29,7 +28,10 @@ WrapRow {
             focusPolicy: Qt.TabFocus
             implicitHeight: 32
             implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
-            leftPadding: selected ? 8 : 16
+            // The same size in both states, so that selecting a chip never moves the others: the
+            // selected one is told by its tonal fill and missing outline, not by a check mark
+            // that would widen it.
+            leftPadding: 16
             rightPadding: 16
             font.pixelSize: 14
             font.weight: Font.Medium
@@ -38,21 +40,11 @@ WrapRow {
             Accessible.role: Accessible.RadioButton
             Accessible.checked: selected
 
-            contentItem: Row {
-                spacing: 8
-                AppIcon {
-                    visible: chip.selected
-                    glyph: "check"
-                    size: 18
-                    color: AppTheme.onSecondaryContainer
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                Text {
-                    text: chip.text
-                    font: chip.font
-                    color: chip.selected ? AppTheme.onSecondaryContainer : AppTheme.onSurfaceVariant
-                    anchors.verticalCenter: parent.verticalCenter
-                }
+            contentItem: Text {
+                text: chip.text
+                font: chip.font
+                color: chip.selected ? AppTheme.onSecondaryContainer : AppTheme.onSurfaceVariant
+                verticalAlignment: Text.AlignVCenter
             }
 
             background: Rectangle {

@@ -53,7 +53,9 @@ Item {
                 focusPolicy: Qt.TabFocus
                 width: segments.count > 0 ? root.width / segments.count : 0
                 height: root.height
-                implicitWidth: content.implicitWidth + 24
+                // The check mark's room counts whether shown or not: selecting a segment never
+                // changes the widest segment, so the control keeps its width.
+                implicitWidth: label.implicitWidth + 24 + 24
                 leftPadding: 12
                 rightPadding: 12
                 font.pixelSize: 14
@@ -76,6 +78,8 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                         }
                         Text {
+                            id: label
+                            objectName: "segmentLabel"
                             text: segment.text
                             font: segment.font
                             elide: Text.ElideRight

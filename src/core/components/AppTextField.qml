@@ -30,6 +30,9 @@ FocusScope {
     property bool strikeout: false
     property color textColor: AppTheme.onSurface
     property int fontPixelSize: 16
+    property int fontWeight: Font.Normal
+    // A lower field for lists of short entries (checklist items): 40 pixels instead of 56.
+    property bool dense: false
     // Optional item after the suffix, such as a visibility toggle.
     property Component trailing: null
 
@@ -50,6 +53,8 @@ FocusScope {
     activeFocusOnTab: true
 
     readonly property real _labelSpace: label.length > 0 ? 20 : 0
+    readonly property real _minHeight: dense ? 40 : 56
+    readonly property real _edgePadding: dense ? 8 : 16
     readonly property bool _floated: activeFocus || text.length > 0
     readonly property color _borderColor: hasError ? AppTheme.error : AppTheme.primary
     property bool _applying: false
@@ -84,7 +89,7 @@ FocusScope {
             id: box
             objectName: "fieldBox"
             Layout.fillWidth: true
-            implicitHeight: Math.max(56, editorLoader.implicitHeight)
+            implicitHeight: Math.max(root._minHeight, editorLoader.implicitHeight)
             radius: AppTheme.fieldRadius
             color: AppTheme.surfaceContainerHighest
             border.width: root.activeFocus && !root.readOnly ? 2 : (root.hasError ? 1 : 0)
@@ -178,11 +183,12 @@ FocusScope {
             selectionColor: Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.35)
             selectedTextColor: AppTheme.onSurface
             font.pixelSize: root.fontPixelSize
+            font.weight: root.fontWeight
             font.strikeout: root.strikeout
             leftPadding: 16
             rightPadding: root.suffixText.length > 0 || root.trailing ? 4 : 16
-            topPadding: root._labelSpace > 0 ? 26 : 16
-            bottomPadding: root._labelSpace > 0 ? 8 : 16
+            topPadding: root._labelSpace > 0 ? 26 : root._edgePadding
+            bottomPadding: root._labelSpace > 0 ? 8 : root._edgePadding
             verticalAlignment: TextInput.AlignVCenter
             background: null
             onTextEdited: root._userEdit(line)
@@ -201,7 +207,7 @@ FocusScope {
             readonly property real _pads: area.topPadding + area.bottomPadding
             readonly property real _minHeight: Math.max(1, root.minLines) * metrics.height + _pads
             readonly property real _maxHeight: root.maxLines > 0 ? root.maxLines * metrics.height + _pads : Infinity
-            implicitHeight: Math.max(56, Math.min(Math.max(area.implicitHeight, _minHeight), _maxHeight))
+            implicitHeight: Math.max(root._minHeight, Math.min(Math.max(area.implicitHeight, _minHeight), _maxHeight))
             contentWidth: width
             contentHeight: area.implicitHeight
             clip: true
@@ -226,11 +232,12 @@ FocusScope {
                 selectionColor: Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.35)
                 selectedTextColor: AppTheme.onSurface
                 font.pixelSize: root.fontPixelSize
+                font.weight: root.fontWeight
                 font.strikeout: root.strikeout
                 leftPadding: 16
                 rightPadding: 16
-                topPadding: root._labelSpace > 0 ? 28 : 16
-                bottomPadding: 12
+                topPadding: root._labelSpace > 0 ? 28 : root._edgePadding
+                bottomPadding: root.dense ? root._edgePadding : 12
                 background: null
                 onTextChanged: root._userEdit(flick)
                 Keys.onPressed: (event) => {

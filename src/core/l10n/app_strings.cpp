@@ -683,6 +683,13 @@ QString AppStrings::deleteMessage() const
               u"Hafindra any amin'ny fako izy.");
 }
 
+QString AppStrings::deleteItemsMessage() const
+{
+    return _t(u"Ils seront placés dans la corbeille.",
+              u"They will be moved to the trash.",
+              u"Hafindra any amin'ny fako izy ireo.");
+}
+
 QString AppStrings::deletePermanently() const
 {
     return _t(u"Supprimer définitivement", u"Delete permanently", u"Fafao tanteraka");
@@ -1323,6 +1330,13 @@ QString AppStrings::move() const
 QString AppStrings::multipleSelection() const
 {
     return _t(u"Sélection multiple", u"Multiple selection", u"Safidy maromaro");
+}
+
+QString AppStrings::noMediaHere() const
+{
+    return _t(u"Aucune image ni vidéo dans ce dossier",
+              u"No images or videos in this folder",
+              u"Tsy misy sary na video ato amin'ity dossier ity");
 }
 
 QString AppStrings::nameLabel() const
@@ -2032,6 +2046,12 @@ QString AppStrings::filesSaved(int n) const
 QString AppStrings::nDeleted(int n) const
 {
     return _t(u"%1 élément(s) supprimé(s)", u"%1 item(s) deleted", u"%1 singa voafafa").arg(n);
+}
+
+QString AppStrings::deleteItemsTitle(int n) const
+{
+    return _t(u"Supprimer ces %1 éléments ?", u"Delete these %1 items?",
+              u"Hofafana ve ireo singa %1 ireo?").arg(n);
 }
 
 QString AppStrings::nMoved(int n) const

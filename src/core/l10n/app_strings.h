@@ -118,6 +118,7 @@ class AppStrings : public QObject
     Q_PROPERTY(QString deleteAttachmentTitle READ deleteAttachmentTitle CONSTANT)
     Q_PROPERTY(QString deleteBlock READ deleteBlock CONSTANT)
     Q_PROPERTY(QString deleteMessage READ deleteMessage CONSTANT)
+    Q_PROPERTY(QString deleteItemsMessage READ deleteItemsMessage CONSTANT)
     Q_PROPERTY(QString deletePermanently READ deletePermanently CONSTANT)
     Q_PROPERTY(QString deleteTaskQuestion READ deleteTaskQuestion CONSTANT)
     Q_PROPERTY(QString deleteTitle READ deleteTitle CONSTANT)
@@ -243,6 +244,7 @@ class AppStrings : public QObject
     Q_PROPERTY(QString next READ next CONSTANT)
     Q_PROPERTY(QString noContents READ noContents CONSTANT)
     Q_PROPERTY(QString noMedia READ noMedia CONSTANT)
+    Q_PROPERTY(QString noMediaHere READ noMediaHere CONSTANT)
     Q_PROPERTY(QString noMetadataFound READ noMetadataFound CONSTANT)
     Q_PROPERTY(QString noResults READ noResults CONSTANT)
     Q_PROPERTY(QString normalMode READ normalMode CONSTANT)
@@ -460,6 +462,7 @@ public:
     QString deleteAttachmentTitle() const;
     QString deleteBlock() const;
     QString deleteMessage() const;
+    QString deleteItemsMessage() const;
     QString deletePermanently() const;
     QString deleteTaskQuestion() const;
     QString deleteTitle() const;
@@ -585,6 +588,7 @@ public:
     QString next() const;
     QString noContents() const;
     QString noMedia() const;
+    QString noMediaHere() const;
     QString noMetadataFound() const;
     QString noResults() const;
     QString normalMode() const;
@@ -695,6 +699,7 @@ public:
     Q_INVOKABLE QString blanqoSummary(int replaced, int copied) const;
     Q_INVOKABLE QString cleanRemovedCount(int n) const;
     Q_INVOKABLE QString copiedWithFiles(int n) const;
+    Q_INVOKABLE QString deleteItemsTitle(int n) const;
     Q_INVOKABLE QString example(const QString &text) const;
     Q_INVOKABLE QString feeOps(int n) const;
     Q_INVOKABLE QString feeSaves(const QString &text) const;

@@ -1,23 +1,17 @@
 pragma Singleton
 import QtQuick
-import QtQuick.Dialogs
 import Tolvane
 
-// The one way to choose files or a folder. Images and media go to the platform's file
-// dialog; folders and imports to the in-app file browser, shown over the whole frame.
+// The one way to choose files or a folder: the in-app file browser, shown over the whole frame
+// in the application's theme and language (the platform's dialog follows neither).
 QtObject {
     id: picker
     // Set by the frame: the page stack that covers it.
     property var host: null
 
-    readonly property var mediaExtensions: ["jpg", "jpeg", "png", "webp", "gif", "bmp", "heic", "heif",
-        "svg", "tiff", "tif", "avif", "ico", "mp4", "mov", "webm", "avi", "mkv", "m4v", "pdf"]
-
     // mode: "directory", "files", "imageFiles" or "mediaFiles". Resolves with the chosen paths
     // (empty when cancelled).
     function pick(context, mode, title, options) {
-        if (mode === "imageFiles" || mode === "mediaFiles")
-            return _platformDialog(context, mode, title)
         return _browse(mode, title, (options || {}).initialDirectory, false)
             .then(result => result ? result.paths : [])
     }
@@ -45,29 +39,5 @@ QtObject {
         })
     }
 
-    function _platformDialog(context, mode, title) {
-        return new Promise(resolve => {
-            const filters = mode === "imageFiles"
-                ? [App.strings.images + " (*.jpg *.jpeg *.png *.webp *.gif *.bmp *.heic *.heif *.svg *.tiff *.tif *.avif *.ico)"]
-                : [App.strings.mediaFilter + " (" + mediaExtensions.map(e => "*." + e).join(" ") + ")"]
-            const dialog = dialogComponent.createObject(context, { title: title, nameFilters: filters })
-            dialog.accepted.connect(() => {
-                const paths = []
-                for (const url of dialog.selectedFiles) {
-                    // Entries without a file path (content URIs) are dropped.
-                    const path = App.localFilePath(url)
-                    if (path) paths.push(path)
-                }
-                dialog.destroy()
-                resolve(paths)
-            })
-            dialog.rejected.connect(() => { dialog.destroy(); resolve([]) })
-            dialog.open()
-        })
-    }
-
     property Component _browserComponent: null
-    readonly property Component dialogComponent: Component {
-        FileDialog { fileMode: FileDialog.OpenFiles }
-    }
 }

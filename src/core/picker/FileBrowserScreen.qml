@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Tolvane
 
 // Full-screen chooser over the user's folders. Emits finished(result) once: null when closed,
-// { paths } for a choice, { move, paths } for the import chooser.
+// { paths } for a choice, { move, paths } for the import chooser. In the media modes
+// ("imageFiles", "mediaFiles") only folders and files of those kinds are listed.
 Page {
     id: page
     objectName: "fileBrowser"
@@ -16,7 +17,8 @@ Page {
     property bool done: false
     signal finished(var result)
 
-    readonly property bool filesMode: mode === "files"
+    readonly property bool filesMode: mode !== "directory"
+    readonly property bool mediaMode: mode === "imageFiles" || mode === "mediaFiles"
 
     function finish(result) {
         if (done) return
@@ -173,7 +175,9 @@ Page {
             Label {
                 anchors.centerIn: parent
                 visible: !browser.loading && (browser.failed || list.count === 0)
-                text: browser.failed ? App.strings.folderAccessError : App.strings.emptyFolderTitle
+                objectName: "browserEmpty"
+                text: browser.failed ? App.strings.folderAccessError
+                                     : page.mediaMode ? App.strings.noMediaHere : App.strings.emptyFolderTitle
                 color: AppTheme.onSurfaceVariant
             }
 
@@ -195,9 +199,21 @@ Page {
                     required property string kind
                     required property bool thumbnail
                     required property bool selected
+                    objectName: "browserRow"
                     width: ListView.view.width
                     height: 56
-                    readonly property bool canCheck: browser.multipleSelection && (!isDir || page.filesMode)
+                    readonly property bool canCheck: browser.multipleSelection && (!isDir || (page.filesMode && !page.mediaMode))
+                    // Selected rows take the tonal container, their texts its own colour.
+                    readonly property color textColor: selected ? AppTheme.onSecondaryContainer : AppTheme.onSurface
+                    background: Rectangle {
+                        objectName: "browserRowBackground"
+                        color: row.selected ? AppTheme.secondaryContainer : "transparent"
+                        Rectangle {
+                            anchors.fill: parent
+                            color: AppTheme.onSurface
+                            opacity: row.down ? 0.12 : (row.hovered || row.visualFocus ? 0.08 : 0)
+                        }
+                    }
                     onClicked: {
                         if (isDir) browser.openFolder(path)
                         else if (browser.multipleSelection) browser.toggle(path)
@@ -228,16 +244,17 @@ Page {
                             Layout.fillWidth: true
                             spacing: 0
                             Label {
+                                objectName: "browserRowName"
                                 Layout.fillWidth: true
                                 text: row.name
                                 elide: Text.ElideRight
-                                color: AppTheme.onSurface
+                                color: row.textColor
                             }
                             Label {
                                 visible: !row.isDir && row.sizeLabel !== ""
                                 text: row.sizeLabel
                                 font.pixelSize: 12
-                                color: AppTheme.onSurfaceVariant
+                                color: row.selected ? AppTheme.onSecondaryContainer : AppTheme.onSurfaceVariant
                             }
                         }
                         CheckBox {
@@ -266,6 +283,7 @@ Page {
                 anchors.rightMargin: 16
                 spacing: 8
                 Label {
+                    objectName: "selectedCountLabel"
                     visible: page.filesMode && !page.importChooser
                     text: App.strings.nSelected(browser.selectedCount)
                     color: AppTheme.onSurfaceVariant
@@ -283,7 +301,7 @@ Page {
                     visible: page.filesMode
                     kind: page.importChooser ? "tonal" : "filled"
                     enabled: browser.selectedCount > 0
-                    text: App.strings.importAction + " (" + browser.selectedCount + ")"
+                    text: (page.mediaMode ? App.strings.attach : App.strings.importAction) + " (" + browser.selectedCount + ")"
                     onClicked: page.confirm(false)
                 }
                 AppButton {

@@ -59,7 +59,22 @@ std::vector<BrowserShortcut> browserShortcuts(const QString &profileDir,
     return out;
 }
 
-std::optional<std::vector<BrowserRow>> listBrowserFolder(const QString &folder, bool includeFiles)
+const QStringList &browserImageExtensions()
+{
+    static const QStringList images{"jpg", "jpeg", "png", "webp", "gif", "bmp", "heic", "heif",
+                                    "svg", "tiff", "tif", "avif", "ico"};
+    return images;
+}
+
+const QStringList &browserMediaExtensions()
+{
+    static const QStringList media = browserImageExtensions()
+                                     + QStringList{"mp4", "mov", "webm", "avi", "mkv", "m4v", "pdf"};
+    return media;
+}
+
+std::optional<std::vector<BrowserRow>> listBrowserFolder(const QString &folder, bool includeFiles,
+                                                         const QStringList &fileExtensions)
 {
     const QDir dir(folder);
     const QFileInfo info(folder);
@@ -79,6 +94,8 @@ std::optional<std::vector<BrowserRow>> listBrowserFolder(const QString &folder, 
         if (isDir) {
             folders.push_back({name, e.absoluteFilePath(), true, std::nullopt});
         } else if (includeFiles) {
+            if (!fileExtensions.isEmpty() && !fileExtensions.contains(e.suffix().toLower()))
+                continue;
             std::optional<qint64> size;
             if (e.exists())
                 size = e.size();
@@ -101,8 +118,7 @@ QString kindOf(const BrowserRow &row)
     if (row.isDir)
         return QStringLiteral("folder");
     const QString ext = QFileInfo(row.name).suffix().toLower();
-    static const QStringList images{"jpg", "jpeg", "png", "webp", "gif", "bmp", "heic", "heif",
-                                    "svg", "tiff", "tif", "avif", "ico"};
+    const QStringList &images = browserImageExtensions();
     static const QStringList videos{"mp4", "mov", "webm", "avi", "mkv", "m4v", "3gp"};
     if (images.contains(ext))
         return QStringLiteral("image");
@@ -168,13 +184,25 @@ QHash<int, QByteArray> FileBrowserModel::roleNames() const
 
 void FileBrowserModel::setMode(const QString &mode)
 {
-    const bool files = mode == u"files";
-    if (files == _files)
+    const QString known = mode == u"files" || mode == u"imageFiles" || mode == u"mediaFiles"
+                              ? mode
+                              : QStringLiteral("directory");
+    if (known == _mode)
         return;
-    _files = files;
-    _multiple = files;
+    _mode = known;
+    _extensions = known == u"imageFiles"   ? browserImageExtensions()
+                  : known == u"mediaFiles" ? browserMediaExtensions()
+                                           : QStringList();
+    const bool files = known != u"directory";
     emit modeChanged();
-    emit selectionChanged();
+    if (files != _files) {
+        _files = files;
+        _multiple = files;
+        emit selectionChanged();
+    }
+    // A folder already shown is listed again with the new filter.
+    if (!_folder.isEmpty())
+        reload();
 }
 
 bool FileBrowserModel::hasParent() const
@@ -299,9 +327,12 @@ QCoro::Task<void> FileBrowserModel::_load(QString folder, quint64 generation)
 {
     QPointer<FileBrowserModel> self(this);
     const bool includeFiles = _files;
+    const QStringList extensions = _extensions;
     // Large folders and slow drives are listed off the UI thread. The future is made outside the
     // co_await: GCC 12 destroys lambda temporaries of a co_await expression twice.
-    auto listing = QtConcurrent::run([folder, includeFiles] { return listBrowserFolder(folder, includeFiles); });
+    auto listing = QtConcurrent::run([folder, includeFiles, extensions] {
+        return listBrowserFolder(folder, includeFiles, extensions);
+    });
     auto rows = co_await listing;
     if (!self || generation != self->_generation)
         co_return;

@@ -33,11 +33,19 @@ struct BrowserRow {
     std::optional<qint64> size;
 };
 
-// Direct children of `folder`, links not followed, hidden names left out, folders first then
-// files, each by lower-cased name; files only when asked. Nothing when the folder is unreadable.
-std::optional<std::vector<BrowserRow>> listBrowserFolder(const QString &folder, bool includeFiles);
+// Lower-case name extensions the media chooser offers: images, and images with videos and PDFs.
+const QStringList &browserImageExtensions();
+const QStringList &browserMediaExtensions();
 
-// State of the in-app file browser: current folder, its rows, history, selection.
+// Direct children of `folder`, links not followed, hidden names left out, folders first then
+// files, each by lower-cased name; files only when asked, and then only those whose extension
+// is in `fileExtensions` when it is not empty. Nothing when the folder is unreadable.
+std::optional<std::vector<BrowserRow>> listBrowserFolder(const QString &folder, bool includeFiles,
+                                                         const QStringList &fileExtensions = {});
+
+// State of the in-app file browser: current folder, its rows, history, selection. Modes:
+// "directory" (folders only), "files" (everything), "imageFiles" and "mediaFiles" (folders and
+// the files of those kinds).
 class FileBrowserModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY modeChanged)
@@ -60,7 +68,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    QString mode() const { return _files ? QStringLiteral("files") : QStringLiteral("directory"); }
+    QString mode() const { return _mode; }
     void setMode(const QString &mode);
     QString currentFolder() const { return _folder; }
     bool hasParent() const;
@@ -95,7 +103,9 @@ private:
     void _show(const QString &folder, bool pushHistory);
     QCoro::Task<void> _load(QString folder, quint64 generation);
 
+    QString _mode = QStringLiteral("directory");
     bool _files = false;
+    QStringList _extensions;
     bool _multiple = false;
     bool _loading = false;
     bool _failed = false;

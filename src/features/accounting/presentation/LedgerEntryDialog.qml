@@ -123,7 +123,7 @@ AppDialog {
         spacing: 2
         Layout.fillWidth: true
         Label { text: App.strings.type; color: AppTheme.onSurfaceVariant; font.pixelSize: 12 }
-        ComboBox {
+        AppComboBox {
             objectName: "typeChoice"
             Layout.fillWidth: true
             model: dialog.typeNames
@@ -136,7 +136,7 @@ AppDialog {
         spacing: 2
         Layout.fillWidth: true
         Label { text: App.strings.account; color: AppTheme.onSurfaceVariant; font.pixelSize: 12 }
-        ComboBox {
+        AppComboBox {
             objectName: "accountChoice"
             Layout.fillWidth: true
             model: dialog.accountNames

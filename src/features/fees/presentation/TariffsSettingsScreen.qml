@@ -53,7 +53,7 @@ AppPage {
             icon.source: "qrc:/qt/qml/Tolvane/app/icons/more_vert.svg"
             icon.color: AppTheme.onSurface
             onClicked: tariffsMenu.open()
-            Menu {
+            ThemedMenu {
                 id: tariffsMenu
                 y: parent.height
                 MenuItem {

@@ -22,7 +22,6 @@ ThemedMenu {
         popup(anchor, 0, anchor.height)
     }
 
-    width: 240
     MenuItem {
         objectName: "menuSelect"
         text: App.strings.selectAction

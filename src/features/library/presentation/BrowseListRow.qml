@@ -41,6 +41,8 @@ Item {
             CheckBox {
                 objectName: "entryCheck"
                 visible: row.selecting && row.wide
+                // No taller than the thumbnail: entering selection mode must not grow the row.
+                verticalPadding: 11
                 checkable: false
                 checked: row.selected
                 onClicked: row.selectToggled()

@@ -84,16 +84,20 @@ Page {
             if (destination) libraryActions.move(entry.path, destination, view.folder)
         })
     }
-    function confirmDelete() {
-        return Dialogs.showConfirmDialog(view, App.strings.cancel, App.strings.delete, App.strings.deleteTitle,
-                                         { message: App.strings.deleteMessage, destructive: true })
+    // Names the count when more than one entry goes.
+    function confirmDelete(count) {
+        const many = count > 1
+        return Dialogs.showConfirmDialog(view, App.strings.cancel, App.strings.delete,
+                                         many ? App.strings.deleteItemsTitle(count) : App.strings.deleteTitle,
+                                         { message: many ? App.strings.deleteItemsMessage : App.strings.deleteMessage,
+                                           destructive: true })
     }
     function deleteEntry(entry) {
-        confirmDelete().then(ok => { if (ok) libraryActions.moveToTrash(entry.path, view.folder) })
+        confirmDelete(1).then(ok => { if (ok) libraryActions.moveToTrash(entry.path, view.folder) })
     }
     function deleteSelection() {
         const paths = Array.from(browseModel.selection)
-        confirmDelete().then(ok => { if (ok) libraryActions.moveAllToTrash(paths, view.folder) })
+        confirmDelete(paths.length).then(ok => { if (ok) libraryActions.moveAllToTrash(paths, view.folder) })
     }
     function moveSelection() {
         const paths = Array.from(browseModel.selection)
@@ -176,7 +180,6 @@ Page {
                 id: sortMenu
                 objectName: "sortMenu"
                 y: sortButton.height
-                width: 260
                 Repeater {
                     model: browseModel.sortOptions
                     delegate: MenuItem {

@@ -13,6 +13,8 @@ Rectangle {
     property date modified
     property string glyph
     property int iconSize: 48
+    // The colour behind the thumbnail, which rounds a picture's corners when `radius` is set.
+    property color cornerColor: AppTheme.surface
     readonly property bool decoded: picture.status === Image.Ready
 
     color: AppTheme.surfaceContainer
@@ -29,6 +31,13 @@ Rectangle {
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
         cache: true
+    }
+    // Clipping is rectangular: the picture's corners are covered instead.
+    RoundedCorners {
+        anchors.fill: parent
+        visible: thumb.decoded && thumb.radius > 0
+        radius: thumb.radius
+        color: thumb.cornerColor
     }
     AppIcon {
         anchors.centerIn: parent

@@ -39,6 +39,7 @@ ListView {
                 anchors.fill: parent
                 anchors.margins: 2
                 radius: 8
+                cornerColor: AppTheme.surfaceContainer
                 kind: tile.modelData.video ? "video" : "image"
                 path: tile.modelData.path
                 thumbnail: !tile.modelData.video

@@ -193,14 +193,10 @@ AppPage {
             ToolTip.visible: hovered
             ToolTip.text: App.strings.more
             onClicked: moreMenu.open()
-            Menu {
+            ThemedMenu {
                 id: moreMenu
                 objectName: "noteMenu"
                 y: moreButton.height
-                margins: 8
-                width: 300
-                Material.theme: AppTheme.dark ? Material.Dark : Material.Light
-                Material.background: AppTheme.surfaceContainer
                 MenuItem {
                     objectName: "menuSeparator"
                     text: App.strings.noteSeparator

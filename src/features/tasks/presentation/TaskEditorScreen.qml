@@ -11,6 +11,9 @@ AppPage {
     objectName: "taskEditorScreen"
     readonly property alias editor: taskEditor
     readonly property bool editing: App.editMode.enabled
+    // The item just added: its field takes the focus once the rebuilt list shows it, so that
+    // typing right after "Add item" goes into it.
+    property string focusItemId
 
     function goBack() {
         taskEditor.close()
@@ -76,16 +79,15 @@ AppPage {
             y: 16
             spacing: 12
 
-            TextField {
+            AppTextField {
                 id: titleField
                 objectName: "taskTitleField"
                 Layout.fillWidth: true
                 readOnly: !page.editing
-                placeholderText: App.strings.noteTitle
-                font.pixelSize: 24
-                font.weight: AppTheme.titleWeight
-                color: AppTheme.onSurface
-                onTextEdited: taskEditor.setTitle(text)
+                hint: App.strings.noteTitle
+                fontPixelSize: 24
+                fontWeight: AppTheme.titleWeight
+                onEdited: text => taskEditor.setTitle(text)
                 Connections {
                     target: taskEditor
                     function onStateChanged() { if (titleField.text !== taskEditor.title) titleField.text = taskEditor.title }
@@ -107,19 +109,19 @@ AppPage {
                         spacing: 4
                         RowLayout {
                             Layout.fillWidth: true
-                            TextArea {
+                            AppTextField {
                                 objectName: blockCard.checklist ? "checklistTitle" : "blockText"
                                 Layout.fillWidth: true
                                 readOnly: !page.editing
-                                wrapMode: TextEdit.Wrap
-                                placeholderText: blockCard.checklist ? App.strings.checklistTitleHint : App.strings.textHint
+                                hint: blockCard.checklist ? App.strings.checklistTitleHint : App.strings.textHint
                                 text: blockCard.modelData.text
-                                font.pixelSize: blockCard.checklist ? 17 : 15
-                                font.weight: blockCard.checklist ? AppTheme.titleWeight : Font.Normal
-                                // Two lines at least for a text block.
-                                Layout.minimumHeight: blockCard.checklist ? implicitHeight
-                                                                         : 2 * font.pixelSize * 1.4 + topPadding + bottomPadding
-                                onTextChanged: taskEditor.setBlockText(blockCard.blockId, text)
+                                fontPixelSize: blockCard.checklist ? 17 : 15
+                                fontWeight: blockCard.checklist ? AppTheme.titleWeight : Font.Normal
+                                dense: blockCard.checklist
+                                // Grows with its text; two lines at least for a text block.
+                                maxLines: 0
+                                minLines: blockCard.checklist ? 1 : 2
+                                onEdited: text => taskEditor.setBlockText(blockCard.blockId, text)
                             }
                             ToolButton {
                                 objectName: "deleteBlock"
@@ -146,15 +148,28 @@ AppPage {
                                     checked: itemRow.modelData.done
                                     onToggled: taskEditor.setItemDone(blockCard.blockId, itemRow.modelData.id, checked)
                                 }
-                                TextField {
+                                AppTextField {
+                                    id: itemField
                                     objectName: "itemText"
                                     Layout.fillWidth: true
+                                    dense: true
                                     readOnly: !page.editing
-                                    placeholderText: App.strings.checklistItemHint
+                                    hint: App.strings.checklistItemHint
                                     text: itemRow.modelData.text
-                                    font.strikeout: tick.checked
+                                    strikeout: tick.checked
                                     opacity: tick.checked ? 0.6 : 1
-                                    onTextEdited: taskEditor.setItemText(blockCard.blockId, itemRow.modelData.id, text)
+                                    onEdited: text => taskEditor.setItemText(blockCard.blockId, itemRow.modelData.id, text)
+                                    function takeFocus() {
+                                        if (page.focusItemId === "" || page.focusItemId !== itemRow.modelData.id) return
+                                        page.focusItemId = ""
+                                        forceActiveFocus()
+                                    }
+                                    // The list may be rebuilt before or after the id is known.
+                                    Component.onCompleted: takeFocus()
+                                    Connections {
+                                        target: page
+                                        function onFocusItemIdChanged() { itemField.takeFocus() }
+                                    }
                                 }
                                 ToolButton {
                                     objectName: "removeItem"
@@ -172,7 +187,7 @@ AppPage {
                             visible: page.editing && blockCard.checklist
                             kind: "text"
                             text: App.strings.addItem
-                            onClicked: taskEditor.addItem(blockCard.blockId)
+                            onClicked: page.focusItemId = taskEditor.addItem(blockCard.blockId)
                         }
                     }
                 }

@@ -163,13 +163,15 @@ void TaskEditor::setItemDone(const QString &blockId, const QString &itemId, bool
     _changed(false);
 }
 
-void TaskEditor::addItem(const QString &blockId)
+QString TaskEditor::addItem(const QString &blockId)
 {
     TaskBlock *block = _block(blockId);
     if (!block)
-        return;
-    block->items.append(ChecklistItem{newTaskId(), QString(), false});
+        return QString();
+    const QString id = newTaskId();
+    block->items.append(ChecklistItem{id, QString(), false});
     _changed(true);
+    return id;
 }
 
 void TaskEditor::removeItem(const QString &blockId, const QString &itemId)

@@ -53,7 +53,8 @@ public:
     Q_INVOKABLE void setBlockText(const QString &blockId, const QString &text);
     Q_INVOKABLE void setItemText(const QString &blockId, const QString &itemId, const QString &text);
     Q_INVOKABLE void setItemDone(const QString &blockId, const QString &itemId, bool done);
-    Q_INVOKABLE void addItem(const QString &blockId);
+    // The new item's id (empty when the block does not exist), so the screen can focus it.
+    Q_INVOKABLE QString addItem(const QString &blockId);
     Q_INVOKABLE void removeItem(const QString &blockId, const QString &itemId);
     Q_INVOKABLE void removeBlock(const QString &blockId);
     Q_INVOKABLE void addTextBlock();
