@@ -38,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     std::vector<Rewrite> all = plan.rewrites;
-    for (const VoidTarget &t : plan.targets) all.push_back({t.offset, t.length, MatroskaHandler::voidElement(t.length)});
+    for (const VoidTarget &t : plan.targets) {
+        all.push_back({t.offset, t.length, MatroskaHandler::voidElement(t.length)});
+    }
     std::sort(all.begin(), all.end(), [](const Rewrite &a, const Rewrite &b) { return a.offset < b.offset; });
     Bytes copy(data, data + size);
     uint64_t previousEnd = 0;
@@ -50,16 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::fill(copy.begin() + ptrdiff_t(r.offset), copy.begin() + ptrdiff_t(r.offset + r.length), uint8_t(0));
         std::copy(r.bytes.begin(), r.bytes.end(), copy.begin() + ptrdiff_t(r.offset));
     }
-    const bool namedUncleaned = std::any_of(plan.result.findings.begin(), plan.result.findings.end(),
-                                            [](const MetadataFinding &f) { return f.label == "Attachment not cleaned"; });
+    const bool namedUncleaned =
+        std::any_of(plan.result.findings.begin(), plan.result.findings.end(),
+                    [](const MetadataFinding &f) { return f.label == "Attachment not cleaned"; });
     try {
         CleanOptions keep = CleanOptions::cleaning();
         keep.keepChapterTitles = true;
-        if (MatroskaHandler::planBytes(ByteView(data, size), keep).result.findings != plan.result.findings) std::abort();
-        if (!sameExceptUid(MatroskaHandler::planBytes(ByteView(data, size), CleanOptions::cleaning(), false).result.findings,
-                           plan.result.findings)) {
-            std::abort();
-        }
+        const ByteView input(data, size);
+        if (MatroskaHandler::planBytes(input, keep).result.findings != plan.result.findings) std::abort();
+        const MatroskaPlan described = MatroskaHandler::planBytes(input, CleanOptions::cleaning(), false);
+        if (!sameExceptUid(described.result.findings, plan.result.findings)) std::abort();
         const MatroskaPlan again = MatroskaHandler::planBytes(copy, CleanOptions::cleaning(), false);
         for (const MetadataFinding &f : again.result.findings) {
             if (f.sensitive && !(namedUncleaned && f.label.rfind("Attachment ", 0) == 0)) std::abort();

@@ -74,7 +74,8 @@ std::vector<std::pair<std::string, size_t>> headerJunk(const Bytes &file)
         for (size_t pos = from; pos + 8 <= to;) {
             const std::string id = fourcc(file, pos);
             const uint32_t size = u32le(file, pos + 4);
-            if (id == "LIST" && fourcc(file, pos + 8) != "movi") self(pos + 12, pos + 8 + size, fourcc(file, pos + 8), self);
+            const bool list = id == "LIST" && fourcc(file, pos + 8) != "movi";
+            if (list) self(pos + 12, pos + 8 + size, fourcc(file, pos + 8), self);
             if (id == "JUNK") out.emplace_back(in, pos);
             pos += 8 + size + (size & 1);
         }

@@ -102,8 +102,8 @@ void examineHeader(ByteView bytes, size_t from, size_t to, HandlerResult &result
             result.findings.push_back(infoListFinding(bytes, data, dataEnd, length));
             blanked.push_back({pos, size});
         } else if (id == "IDIT") {
-            result.findings.push_back(
-                {MetadataCategory::dateTime, "IDIT", int64_t(length), true, {{"IDIT", latin1Text(bytes, data, dataEnd)}}});
+            const std::string date = latin1Text(bytes, data, dataEnd);
+            result.findings.push_back({MetadataCategory::dateTime, "IDIT", int64_t(length), true, {{"IDIT", date}}});
             blanked.push_back({pos, size});
         } else if (id == "strn" && inStream) {
             result.findings.push_back({MetadataCategory::comment, "strn", int64_t(length), true,
@@ -111,7 +111,8 @@ void examineHeader(ByteView bytes, size_t from, size_t to, HandlerResult &result
             blanked.push_back({pos, size});
         } else if (id == "strd") {
             MetadataFinding f{MetadataCategory::device, "strd", int64_t(length), true, {}};
-            if (std::string text = printableRuns(bytes, data, dataEnd); !text.empty()) f.entries.push_back({"strd", text});
+            const std::string text = printableRuns(bytes, data, dataEnd);
+            if (!text.empty()) f.entries.push_back({"strd", text});
             result.findings.push_back(std::move(f));
             blanked.push_back({pos, size});
         }

@@ -334,8 +334,9 @@ private:
         const size_t got = file_.sub(c.dataStart(), uint64_t(c.size)).readSome(0, value, sizeof value);
         uids_.push_back({c, plan_.result.findings.size()});
         // Settled at the end of the walk, once the chapters have told whether other segments are linked.
+        const std::string hex = hexText(value, got);
         plan_.result.findings.push_back(
-            {MetadataCategory::container, "SegmentUID", int64_t(c.length()), false, {{"SegmentUID", hexText(value, got)}}});
+            {MetadataCategory::container, "SegmentUID", int64_t(c.length()), false, {{"SegmentUID", hex}}});
     }
 
     // The SegmentUID ties a copy to its source; it is renewed unless other segments refer to it.
@@ -472,7 +473,8 @@ private:
         if (format == MediaFormat::unknown) return false;
         const auto *handler = dynamic_cast<const ByteFormatHandler *>(HandlerTable::standard().handlerFor(format));
         if (!handler) return notCleaned("Videos and HEIF images are not cleaned inside attachments");
-        if (uint64_t(data.size) > CleanerLimits::maxInMemoryFileBytes) return notCleaned("Too large to clean in memory");
+        const char *tooLarge = "Too large to clean in memory";
+        if (uint64_t(data.size) > CleanerLimits::maxInMemoryFileBytes) return notCleaned(tooLarge);
 
         const Bytes original = file_.bytes(data.dataStart(), size_t(data.size));
         ByteSink sink;
@@ -495,9 +497,7 @@ private:
         const int width = int(data.headerLength) - idLength(kFileData) + (freed == 1 ? 1 : 0);
         if (width > 8) return notCleaned("No room for the cleaned file");
         if (!forCopy_) return true;
-        if (held_ + cleaned.size() > CleanerLimits::maxMatroskaHeldAttachmentBytes) {
-            return notCleaned("Too large to clean in memory");
-        }
+        if (held_ + cleaned.size() > CleanerLimits::maxMatroskaHeldAttachmentBytes) return notCleaned(tooLarge);
         held_ += cleaned.size();
         Bytes bytes = elementHeader(kFileData, cleaned.size(), width);
         bytes.insert(bytes.end(), cleaned.begin(), cleaned.end());
@@ -559,7 +559,9 @@ void applyRewrite(const Rewrite &t, uint64_t pos, uint8_t *buf, size_t n)
 std::vector<Rewrite> allRewrites(MatroskaPlan &plan)
 {
     std::vector<Rewrite> all = std::move(plan.rewrites);
-    for (const VoidTarget &t : plan.targets) all.push_back({t.offset, t.length, MatroskaHandler::voidElement(t.length)});
+    for (const VoidTarget &t : plan.targets) {
+        all.push_back({t.offset, t.length, MatroskaHandler::voidElement(t.length)});
+    }
     std::sort(all.begin(), all.end(), [](const Rewrite &a, const Rewrite &b) { return a.offset < b.offset; });
     return all;
 }
