@@ -26,8 +26,9 @@ Bytes avi(std::initializer_list<Bytes> chunks)
     return concatBytes({text("RIFF"), le32(uint32_t(body.size())), body});
 }
 
-// The header list holds its own IDIT, which stays: only top-level chunks are examined.
+// The header list holds its own IDIT, which becomes JUNK of the same size.
 const Bytes kHeader = list("hdrl", {riffChunk("avih", Bytes(56, 1)), riffChunk("IDIT", text("inside"))});
+const Bytes kHeaderCleaned = list("hdrl", {riffChunk("avih", Bytes(56, 1)), riffChunk("JUNK", Bytes(6, 0))});
 const Bytes kMovie = list("movi", {riffChunk("00dc", Bytes(5, 7)), riffChunk("01wb", Bytes(4, 8))});
 const Bytes kIndex = riffChunk("idx1", Bytes(16, 2));
 
@@ -43,10 +44,11 @@ TEST(AviHandler, InfoListAndDateAreRemoved)
     const Bytes file = concatBytes({avi({kHeader, info, idit, riffChunk("JUNK", Bytes(3, 0)), kMovie, kIndex}), text("tail")});
     const Cleaned c = cleanWith(kAvi, file);
     EXPECT_THAT(describeFindings(c.result.findings),
-                ElementsAre("container(LIST INFO) " + std::to_string(info.size()) +
+                ElementsAre("dateTime(IDIT) 14 [IDIT=inside]",
+                            "container(LIST INFO) " + std::to_string(info.size()) +
                                 " [Software=Lavf59.27.100] [Title=Secret] [IXYZ=odd] [Creation date=2023-01-02]",
                             "dateTime(IDIT) 34 [IDIT=Mon Jan 02 03:04:05 2023]"));
-    const Bytes expected = avi({kHeader, riffChunk("JUNK", Bytes(3, 0)), kMovie, kIndex});
+    const Bytes expected = avi({kHeaderCleaned, riffChunk("JUNK", Bytes(3, 0)), kMovie, kIndex});
     EXPECT_EQ(c.out, expected);
     EXPECT_EQ(u32le(c.out, 4), u32le(file, 4) - info.size() - idit.size());
     EXPECT_THAT(cleanWith(kAvi, c.out).result.findings, IsEmpty());
@@ -72,7 +74,7 @@ TEST(AviHandler, RiffEndCutsTheCopy)
 {
     // A RIFF size shorter than the file: what follows is neither reported nor written; an odd
     // last chunk whose pad byte lies past the RIFF end is copied without it.
-    Bytes file = avi({kHeader, riffChunk("JUNK", Bytes(3, 0))});
+    Bytes file = avi({kHeaderCleaned, riffChunk("JUNK", Bytes(3, 0))});
     file[4] = uint8_t(file[4] - 1);
     file.push_back(0x55);
     const Cleaned c = cleanWith(kAvi, file);
@@ -140,4 +142,49 @@ TEST(AviHandler, SuperIndexFollowsTheRemovedChunks)
     EXPECT_TRUE(startsWithAscii(c.out, int64_t(offsetAt(1)), "ix00"));
     // Nothing else in the header moves.
     EXPECT_EQ(c.out.size(), file.size() - info.size());
+}
+
+// Players index into the header list, so what it holds about the camera and the moment of capture
+// becomes JUNK of the same size: no position in the file moves.
+TEST(AviHandler, HeaderDatesAndVendorDataBecomeJunk)
+{
+    const Bytes vendor = concatBytes({text("AVIF"), Bytes(4, 0), text("FUJIFILM\0FinePix\0\x01\x02SN ABC12345"sv)});
+    const Bytes strd = riffChunk("strd", vendor);
+    const Bytes strn = riffChunk("strn", text("Phone cam\0"sv));
+    const Bytes idit = riffChunk("IDIT", text("Mon Jan 02 03:04:05 2023\n\0"sv));
+    const Bytes info = list("INFO", {riffChunk("INAM", text("Secret"))});
+    const Bytes video = list("strl", {riffChunk("strh", Bytes(56, 0)), riffChunk("strf", Bytes(40, 0)), strd, strn});
+    // The audio stream's chunks carry no such data; they, and the stream headers, stay as they are.
+    const Bytes audio = list("strl", {riffChunk("strh", Bytes(56, 3)), riffChunk("strf", Bytes(16, 4)),
+                                      riffChunk("JUNK", Bytes(12, 0))});
+    const Bytes header = list("hdrl", {riffChunk("avih", Bytes(56, 1)), video, audio, idit, info});
+    const Bytes file = avi({header, kMovie, kIndex});
+
+    const Cleaned c = cleanWith(kAvi, file);
+    EXPECT_THAT(describeFindings(c.result.findings),
+                ElementsAre("device(strd) " + std::to_string(strd.size()) + " [strd=AVIF FUJIFILM FinePix SN ABC12345]",
+                            "comment(strn) " + std::to_string(strn.size()) + " [Stream name=Phone cam]",
+                            "dateTime(IDIT) " + std::to_string(idit.size()) + " [IDIT=Mon Jan 02 03:04:05 2023]",
+                            "container(LIST INFO) " + std::to_string(info.size()) + " [Title=Secret]"));
+    const auto junk = [](const Bytes &chunk) { return riffChunk("JUNK", Bytes(chunk.size() - 8 - (chunk.size() % 2), 0)); };
+    const Bytes expected = avi({list("hdrl", {riffChunk("avih", Bytes(56, 1)),
+                                              list("strl", {riffChunk("strh", Bytes(56, 0)), riffChunk("strf", Bytes(40, 0)),
+                                                            junk(strd), junk(strn)}),
+                                              audio, junk(idit), riffChunk("JUNK", Bytes(info.size() - 8, 0))}),
+                                kMovie, kIndex});
+    ASSERT_EQ(expected.size(), file.size());
+    EXPECT_EQ(c.out, expected);
+    const Cleaned again = cleanWith(kAvi, c.out);
+    EXPECT_THAT(again.result.findings, IsEmpty());
+    EXPECT_EQ(again.out, c.out);
+}
+
+TEST(AviHandler, HeaderWalkStopsAtABrokenChunk)
+{
+    // A chunk claiming more than its list holds ends the walk; what lies before it is still cleaned.
+    const Bytes broken = concatBytes({text("strd"), le32(999), text("FUJI")});
+    const Bytes header = list("hdrl", {riffChunk("IDIT", text("date")), broken});
+    const Cleaned c = cleanWith(kAvi, avi({header, kMovie}));
+    EXPECT_THAT(describeFindings(c.result.findings), ElementsAre("dateTime(IDIT) 12 [IDIT=date]"));
+    EXPECT_EQ(c.out, avi({list("hdrl", {riffChunk("JUNK", Bytes(4, 0)), broken}), kMovie}));
 }

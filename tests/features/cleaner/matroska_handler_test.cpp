@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "features/cleaner/data/clean_pipeline.h"
+#include "features/cleaner/data/formats/jpeg_handler.h"
 #include "features/cleaner/data/formats/matroska_handler.h"
+#include "jpeg_builder.h"
 #include "matroska_builder.h"
 #include "png_builder.h"
 #include "test_support.h"
@@ -33,6 +35,13 @@ Bytes mkv(std::initializer_list<Bytes> children)
     Bytes body;
     for (const Bytes &c : children) body.insert(body.end(), c.begin(), c.end());
     return joined({ebmlHeader(), ebml(kSegment, body)});
+}
+
+Bytes deepAtoms(int depth)
+{
+    Bytes atom = ebml(0xB6, {});
+    for (int i = 1; i < depth; ++i) atom = ebml(0xB6, atom);
+    return atom;
 }
 
 std::string planError(const Bytes &file)
@@ -201,6 +210,11 @@ TEST(MatroskaHandler, DamagedFilesFailWithTheirMessage)
         {"five-byte id", mkv({Bytes{0x08, 0x80}}), "Corrupt EBML element id"},
         {"zero size byte", mkv({Bytes{0xEC, 0x00}}), "Corrupt EBML element size"},
         {"size cut", mkv({Bytes{0x1F, 0x43, 0xB6, 0x75, 0x01}}), "Corrupt EBML element size"},
+        {"attached file too long", mkv({ebml(kAttachments, {0x61, 0xA7, 0x85, 1})}), "Corrupt Attachments element"},
+        {"attachment child too long", mkv({ebml(kAttachments, ebml(0x61A7, {0x46, 0x6E, 0x85, 'a'}))}),
+         "Corrupt Attachments element"},
+        {"chapter child too long", mkv({ebml(0x1043A770, ebml(0x45B9, {0xB6, 0x85, 1}))}), "Corrupt Chapters element"},
+        {"chapters nested too deep", mkv({ebml(0x1043A770, ebml(0x45B9, deepAtoms(40)))}), "Corrupt Chapters element"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,4 +233,276 @@ TEST(MatroskaHandler, PipelineReportsAttachmentsAsCaveat)
     EXPECT_TRUE(r.residual.empty());
     ASSERT_TRUE(r.outputPath);
     EXPECT_EQ(fs::path(*r.outputPath).extension(), ".mkv");
+}
+
+namespace {
+
+constexpr uint32_t kChapters = 0x1043A770, kEditionEntry = 0x45B9, kEditionDisplay = 0x4520, kEditionString = 0x4521,
+                   kChapterAtom = 0xB6, kChapterDisplay = 0x80, kChapString = 0x85, kChapterTimeStart = 0x91,
+                   kChapterUid = 0x73C4, kSegmentUid = 0x73A4, kAttachedFile = 0x61A7, kFileName = 0x466E,
+                   kFileMediaType = 0x4660, kFileDescription = 0x467E, kFileData = 0x465C, kFileUid = 0x46AE;
+
+struct Sanitized {
+    HandlerResult result;
+    Bytes out;
+};
+
+Sanitized sanitized(const Bytes &file, CleanOptions options = CleanOptions::cleaning())
+{
+    TempDir dir;
+    writeFileBytes(dir / "in.mkv", file);
+    Sanitized s;
+    s.result = MatroskaHandler().sanitize(dir / "in.mkv", dir / "out.mkv", options);
+    s.out = slurp(dir / "out.mkv");
+    return s;
+}
+
+HandlerResult scanned(const Bytes &file)
+{
+    TempDir dir;
+    writeFileBytes(dir / "f.mkv", file);
+    return MatroskaHandler().scan(dir / "f.mkv", CleanOptions::cleaning());
+}
+
+bool anySensitive(const std::vector<MetadataFinding> &findings)
+{
+    return std::any_of(findings.begin(), findings.end(), [](const MetadataFinding &f) { return f.sensitive; });
+}
+
+// `file` with the bytes from `at` replaced.
+Bytes overwritten(Bytes file, size_t at, const Bytes &bytes)
+{
+    std::copy(bytes.begin(), bytes.end(), file.begin() + ptrdiff_t(at));
+    return file;
+}
+
+Bytes voided(const Bytes &element)
+{
+    Bytes v = MatroskaHandler::voidElement(element.size());
+    v.resize(element.size(), 0);
+    return v;
+}
+
+size_t at(const Bytes &file, const Bytes &part)
+{
+    const int64_t i = indexOfBytes(file, part);
+    EXPECT_GE(i, 0);
+    return size_t(std::max<int64_t>(i, 0));
+}
+
+Bytes attachedFile(std::string_view name, std::string_view type, const Bytes &data, std::string_view description = {})
+{
+    Bytes body = joined({ebmlText(kFileName, name), ebmlText(kFileMediaType, type)});
+    if (!description.empty()) body = joined({body, ebmlText(kFileDescription, description)});
+    return ebml(kAttachedFile, joined({body, ebml(kFileData, data), ebml(kFileUid, {1, 2, 3})}));
+}
+
+}  // namespace
+
+TEST(MatroskaHandler, ChapterAndEditionNamesAreBlankedInPlace)
+{
+    const Bytes edition = ebmlText(kEditionString, "Family cut");
+    const Bytes first = ebmlText(kChapString, "At Alice home");
+    const Bytes nested = ebmlText(kChapString, "Cake");
+    const Bytes atom = ebml(kChapterAtom, joined({ebml(kChapterUid, {1}), ebml(kChapterTimeStart, {0}),
+                                                  ebml(kChapterDisplay, joined({first, ebmlText(0x437C, "eng")})),
+                                                  ebml(kChapterAtom, joined({ebml(kChapterUid, {2}), ebml(kChapterTimeStart, {0x10}),
+                                                                             ebml(kChapterDisplay, nested)}))}));
+    // Already empty (zero padding) and a ChapString out of place: neither is a title to report.
+    const Bytes blank = ebml(kChapterAtom, joined({ebml(kChapterUid, {3}), ebml(kChapterTimeStart, {0x20}),
+                                                   ebml(kChapterDisplay, ebml(kChapString, Bytes(4, 0))),
+                                                   ebmlText(kChapString, "stray")}));
+    const Bytes chapterCrc = ebml(kCrc, {9, 9, 9, 9});
+    const Bytes chapters =
+        ebml(kChapters, joined({chapterCrc, ebml(kEditionEntry, joined({ebml(kEditionDisplay, edition), atom, blank}))}));
+    // Tags aimed at a chapter and an attachment go with every other Tags element.
+    const Bytes tags = ebml(kTags, ebml(0x7373, joined({ebml(0x63C0, joined({ebml(0x63C4, {1}), ebml(0x63C6, {5})})),
+                                                        ebml(0x67C8, ebmlText(0x45A3, "Chapter by Bob"))})));
+    const Bytes file = mkv({ebml(kInfo, ebml(0x2AD7B1, {0x0F, 0x42, 0x40})), chapters, tags, kCluster1});
+
+    const Sanitized s = sanitized(file);
+    EXPECT_THAT(describeFindings(s.result.findings),
+                ElementsAre("comment(Chapter titles) " + std::to_string(edition.size() + first.size() + nested.size())
+                                + " [Count=3] [Edition title=Family cut] [Chapter title=At Alice home] [Chapter title=Cake]",
+                            "container(Tags) " + std::to_string(tags.size())));
+    Bytes expected = file;
+    for (const Bytes *title : {&edition, &first, &nested}) {
+        const size_t header = title == &edition ? 3 : 2;
+        expected = overwritten(expected, at(file, *title) + header, Bytes(title->size() - header, 0));
+    }
+    expected = overwritten(expected, at(file, chapterCrc), voided(chapterCrc));
+    expected = overwritten(expected, at(file, tags), voided(tags));
+    EXPECT_EQ(s.out, expected);
+    EXPECT_THAT(scanned(s.out).findings, IsEmpty());
+
+    // Kept on request: the copy then still holds them, and says so.
+    const Sanitized kept = sanitized(file, {false, false, true, true});
+    EXPECT_EQ(kept.result.findings, s.result.findings);
+    EXPECT_EQ(kept.out, overwritten(file, at(file, tags), voided(tags)));
+    EXPECT_THAT(describeFindings(scanned(kept.out).findings), ElementsAre(describeFindings(s.result.findings)[0]));
+}
+
+TEST(MatroskaHandler, ChapterTitlesListedUpToTheLimit)
+{
+    Bytes atoms;
+    for (int i = 0; i < 45; ++i) {
+        atoms = joined({atoms, ebml(kChapterAtom, ebml(kChapterDisplay, ebmlText(kChapString, "t" + std::to_string(i))))});
+    }
+    const MatroskaPlan plan = MatroskaHandler::planBytes(mkv({ebml(kChapters, ebml(kEditionEntry, atoms))}));
+    ASSERT_EQ(plan.result.findings.size(), 1u);
+    EXPECT_EQ(plan.result.findings[0].entries.front(), (MetadataEntry{"Count", "45"}));
+    EXPECT_EQ(plan.result.findings[0].entries.size(), 1u + 40u);
+    EXPECT_EQ(plan.rewrites.size(), 45u);
+}
+
+TEST(MatroskaHandler, SegmentUidIsRenewedUnlessSegmentsAreLinked)
+{
+    const Bytes uid = ebml(kSegmentUid, Bytes(16, 0xAB));
+    const std::string uidHex = [] {
+        std::string h;
+        for (int i = 0; i < 16; ++i) h += "ab";
+        return h;
+    }();
+    const Bytes chapterLink = ebml(kChapters, ebml(kEditionEntry, ebml(kChapterAtom, joined({ebml(kChapterUid, {1}),
+                                                                                          ebml(0x6E67, Bytes(16, 7))}))));
+    const struct {
+        const char *name;
+        Bytes extraInfo;
+        Bytes chapters;
+        bool renewed;
+    } cases[] = {
+        {"alone", {}, {}, true},
+        {"previous segment", ebml(0x3CB923, Bytes(16, 1)), {}, false},
+        {"next segment", ebml(0x3EB923, Bytes(16, 2)), {}, false},
+        {"ordered chapters", {}, chapterLink, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes info = ebml(kInfo, joined({kCrcElement, uid, c.extraInfo}));
+        const Bytes file = c.chapters.empty() ? mkv({info, kCluster1}) : mkv({info, c.chapters, kCluster1});
+        const Sanitized s = sanitized(file);
+        ASSERT_FALSE(s.result.findings.empty());
+        const MetadataFinding &f = s.result.findings[0];
+        EXPECT_EQ(f.label, "SegmentUID");
+        EXPECT_EQ(f.byteCount, int64_t(uid.size()));
+        EXPECT_EQ(f.entries.at(0), (MetadataEntry{"SegmentUID", uidHex}));
+        EXPECT_EQ(f.sensitive, c.renewed);
+        ASSERT_EQ(s.out.size(), file.size());
+        const size_t value = at(file, uid) + 3;
+        const Bytes copied(s.out.begin() + ptrdiff_t(value), s.out.begin() + ptrdiff_t(value + 16));
+        // The scan of any file only notes the UID it holds: it cannot tell a renewed one.
+        const std::vector<MetadataFinding> again = scanned(s.out).findings;
+        EXPECT_FALSE(anySensitive(again));
+        if (c.renewed) {
+            EXPECT_NE(copied, Bytes(16, 0xAB));
+            EXPECT_NE(copied, Bytes(16, 0));
+            const Bytes other = sanitized(file).out;
+            EXPECT_NE(copied, Bytes(other.begin() + ptrdiff_t(value), other.begin() + ptrdiff_t(value + 16)));
+            EXPECT_EQ(Bytes(s.out.begin() + ptrdiff_t(at(file, kCrcElement)),
+                            s.out.begin() + ptrdiff_t(at(file, kCrcElement) + kCrcElement.size())),
+                      voided(kCrcElement));
+            EXPECT_EQ(overwritten(s.out, value, Bytes(16, 0xAB)),
+                      overwritten(file, at(file, kCrcElement), voided(kCrcElement)));
+            ASSERT_EQ(again.size(), 1u);
+            EXPECT_NE(again[0].entries.at(0).value, uidHex);
+        } else {
+            EXPECT_EQ(f.entries.at(1).key, "Kept");
+            EXPECT_EQ(s.out, file);
+        }
+    }
+}
+
+// An attached photo is cleaned by its own handler; the shorter file is followed by a Void inside
+// the AttachedFile, or by a size field one byte wider when a single byte is freed.
+TEST(MatroskaHandler, AttachedImagesAreCleanedInPlace)
+{
+    const Bytes photo = concat({kSoi, jfif(), fakeImage(), kEoi});
+    const Bytes comment = segment(0xFE, bytesFrom("Alice's phone"));
+    const struct {
+        const char *name;
+        Bytes jpeg;
+        std::vector<std::string> labels;
+        bool widened;  // the FileData size field
+        size_t voidLength;
+    } cases[] = {
+        {"comment", concat({kSoi, jfif(), comment, fakeImage(), kEoi}), {"Attachment JPEG comment"}, false, comment.size()},
+        {"one trailing byte", concat({photo, {0x42}}), {"Attachment data after end of image"}, true, 0},
+        {"two trailing bytes", concat({photo, {0x42, 0x43}}), {"Attachment data after end of image"}, false, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes font = attachedFile("font.ttf", "font/ttf", Bytes(64, 0x42));
+        const Bytes picture = attachedFile("cover.jpg", "image/jpeg", c.jpeg, "Alice at home");
+        const Bytes description = ebmlText(kFileDescription, "Alice at home");
+        const Bytes attachments = ebml(kAttachments, joined({kCrcElement, font, picture}));
+        const Bytes file = mkv({ebml(kInfo, ebml(0x2AD7B1, {1})), attachments, kCluster1});
+
+        const Sanitized s = sanitized(file);
+        std::vector<std::string> labels;
+        for (const MetadataFinding &f : s.result.findings) labels.push_back(f.label + (f.sensitive ? "" : " (info)"));
+        std::vector<std::string> expectedLabels = {"Attachment (info)", "Attachment (info)", "Attachment description"};
+        expectedLabels.insert(expectedLabels.end(), c.labels.begin(), c.labels.end());
+        EXPECT_EQ(labels, expectedLabels);
+        EXPECT_THAT(s.result.findings[1].entries,
+                    ElementsAre(MetadataEntry{"FileName", "cover.jpg"}, MetadataEntry{"FileMediaType", "image/jpeg"}));
+        EXPECT_EQ(s.result.findings[2].entries.at(1), (MetadataEntry{"FileDescription", "Alice at home"}));
+        EXPECT_EQ(s.result.findings[3].entries.at(0), (MetadataEntry{"FileName", "cover.jpg"}));
+        EXPECT_THAT(std::vector<CleanCaveat>(s.result.caveats.begin(), s.result.caveats.end()),
+                    ElementsAre(CleanCaveat::attachmentsKept));
+
+        static const JpegHandler kJpeg;
+        const Bytes cleaned = cleanWith(kJpeg, c.jpeg).out;
+        ASSERT_LT(cleaned.size(), c.jpeg.size());
+        const int width = int(ebmlSize(c.jpeg.size()).size()) + (c.widened ? 1 : 0);
+        Bytes data = ebmlId(kFileData);
+        for (int i = width - 1; i >= 0; --i) data.push_back(uint8_t(cleaned.size() >> (8 * i)));
+        data[2] |= uint8_t(0x80 >> (width - 1));
+        data = joined({data, cleaned});
+        if (c.voidLength) data = joined({data, voided(Bytes(c.voidLength))});
+        const Bytes original = ebml(kFileData, c.jpeg);
+        ASSERT_EQ(data.size(), original.size());
+        Bytes expected = overwritten(file, at(file, original), data);
+        expected = overwritten(expected, at(file, description), voided(description));
+        expected = overwritten(expected, at(file, kCrcElement), voided(kCrcElement));
+        EXPECT_EQ(s.out, expected);
+
+        const HandlerResult again = scanned(s.out);
+        EXPECT_FALSE(anySensitive(again.findings)) << ::testing::PrintToString(again.findings);
+        EXPECT_EQ(MatroskaHandler::planBytes(s.out).rewrites.size(), 0u);
+    }
+}
+
+// What cannot be cleaned stays, and the report names it: the copy is then not clean.
+TEST(MatroskaHandler, AttachmentsThatCannotBeCleanedAreNamed)
+{
+    const struct {
+        const char *name;
+        Bytes data;
+        const char *type;
+        bool named;
+    } cases[] = {
+        {"damaged photo", concat({kSoi, Bytes{0xFF, 0xFE, 0x00, 0x50}, bytesFrom("Alice")}), "image/jpeg", true},
+        {"video", concat({Bytes{0, 0, 0, 16}, bytesFrom("ftypisom"), Bytes(4, 0)}), "video/mp4", true},
+        {"font", concat({Bytes{0, 1, 0, 0}, bytesFrom(" font tables")}), "font/ttf", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = mkv({ebml(kAttachments, attachedFile("x", c.type, c.data)), kCluster1});
+        const Sanitized s = sanitized(file);
+        EXPECT_EQ(s.out, file);
+        const auto named = std::find_if(s.result.findings.begin(), s.result.findings.end(),
+                                        [](const MetadataFinding &f) { return f.label == "Attachment not cleaned"; });
+        ASSERT_EQ(named != s.result.findings.end(), c.named);
+        if (!c.named) continue;
+        EXPECT_TRUE(named->sensitive);
+        EXPECT_EQ(named->entries.at(0), (MetadataEntry{"FileName", "x"}));
+        EXPECT_EQ(named->entries.at(1), (MetadataEntry{"FileMediaType", c.type}));
+        EXPECT_FALSE(named->entries.at(2).value.empty());
+
+        TempDir dir;
+        fs::create_directories(dir / "out");
+        writeFileBytes(dir / "a.mkv", file);
+        const CleanReport r = CleanPipeline().run(dir / "a.mkv", dir / "out");
+        EXPECT_EQ(r.status, CleanStatus::residualFound) << r.toJson();
+    }
 }

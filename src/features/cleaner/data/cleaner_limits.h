@@ -30,6 +30,12 @@ struct CleanerLimits {
     static constexpr size_t maxAviInfoEntries = 40;
     static constexpr size_t maxVideoText = 160;
     static constexpr size_t maxMatroskaValueRead = 400;
+    static constexpr size_t maxMatroskaChapterTitles = 40;
+    // Chapter atoms nest; deeper nesting reads as damage rather than recursing without end.
+    static constexpr int maxMatroskaChapterDepth = 32;
+    // Cleaned attachments wait in memory until the copy reaches them: together they stay under
+    // the bound of the in-memory handlers.
+    static constexpr uint64_t maxMatroskaHeldAttachmentBytes = maxInMemoryFileBytes;
 
     // ISO media: boxes read whole into memory, sample tables and HEIF item tables.
     static constexpr uint64_t maxClassifiedBox = 4194304;

@@ -13,6 +13,8 @@ struct CleanOptions {
     bool keepOrientation = false;
     bool keepColorProfile = false;
     bool rotatePixels = false;
+    // Chapter and edition names stay in the copy (they are reported all the same).
+    bool keepChapterTitles = false;
 
     constexpr bool keepOrientationFlag() const { return keepOrientation || rotatePixels; }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "features/cleaner/data/cleaner_limits.h"
+#include "features/cleaner/domain/handler_result.h"
 #include "features/cleaner/data/format_error.h"
 
 namespace blanqo {
@@ -40,6 +41,84 @@ struct Removed {
     uint64_t offset;
     uint64_t length;
 };
+
+// A chunk that stays in place as JUNK of the same size: its FourCC and its data are overwritten.
+struct Blanked {
+    size_t offset;
+    size_t dataLength;
+};
+
+// The printable runs of binary vendor data (maker, model, serial number), as one line.
+std::string printableRuns(ByteView bytes, size_t start, size_t end)
+{
+    constexpr size_t kShortestRun = 4;
+    std::string out, run;
+    const auto flush = [&] {
+        if (run.size() >= kShortestRun) out += (out.empty() ? "" : " ") + run;
+        run.clear();
+    };
+    for (size_t i = start; i < end && out.size() <= CleanerLimits::maxVideoText; ++i) {
+        if (bytes[i] >= 0x20 && bytes[i] < 0x7F) {
+            run += char(bytes[i]);
+        } else {
+            flush();
+        }
+    }
+    flush();
+    return clipText(out);
+}
+
+MetadataFinding infoListFinding(ByteView bytes, size_t data, size_t dataEnd, uint64_t length)
+{
+    MetadataFinding f{MetadataCategory::container, "LIST INFO", int64_t(length), true, {}};
+    for (size_t sub = data + 4; dataEnd - sub >= 8 && f.entries.size() < CleanerLimits::maxAviInfoEntries;) {
+        const uint32_t n = u32le(bytes, sub + 4);
+        if (n > dataEnd - sub - 8) break;
+        f.entries.push_back({infoName(fourcc(bytes, sub)), latin1Text(bytes, sub + 8, sub + 8 + n)});
+        sub += 8 + size_t(n) + (n & 1);
+        if (sub > dataEnd) break;
+    }
+    return f;
+}
+
+// The header list keeps its layout, since players index into it: the capture date (IDIT), the
+// stream vendor data (strd: camera make and serial numbers), stream names (strn) and INFO lists
+// become JUNK in place.
+// A sub-chunk that runs past its list ends the walk, as players stop there too.
+void examineHeader(ByteView bytes, size_t from, size_t to, HandlerResult &result, std::vector<Blanked> &blanked,
+                   bool inStream)
+{
+    for (size_t pos = from; to >= 8 && pos <= to - 8;) {
+        const std::string id = fourcc(bytes, pos);
+        const uint32_t size = u32le(bytes, pos + 4);
+        if (size > to - pos - 8) return;
+        const size_t data = pos + 8;
+        const size_t dataEnd = data + size;
+        const uint64_t length = std::min<uint64_t>(8 + uint64_t(size) + (size & 1), to - pos);
+        const bool list = id == "LIST" && size >= 4;
+        if (list && !inStream && startsWithAscii(bytes, int64_t(data), "strl")) {
+            examineHeader(bytes, data + 4, dataEnd, result, blanked, true);
+        } else if (list && startsWithAscii(bytes, int64_t(data), "INFO")) {
+            result.findings.push_back(infoListFinding(bytes, data, dataEnd, length));
+            blanked.push_back({pos, size});
+        } else if (id == "IDIT") {
+            const std::string date = latin1Text(bytes, data, dataEnd);
+            result.findings.push_back({MetadataCategory::dateTime, "IDIT", int64_t(length), true, {{"IDIT", date}}});
+            blanked.push_back({pos, size});
+        } else if (id == "strn" && inStream) {
+            result.findings.push_back({MetadataCategory::comment, "strn", int64_t(length), true,
+                                       {{"Stream name", latin1Text(bytes, data, dataEnd)}}});
+            blanked.push_back({pos, size});
+        } else if (id == "strd") {
+            MetadataFinding f{MetadataCategory::device, "strd", int64_t(length), true, {}};
+            const std::string text = printableRuns(bytes, data, dataEnd);
+            if (!text.empty()) f.entries.push_back({"strd", text});
+            result.findings.push_back(std::move(f));
+            blanked.push_back({pos, size});
+        }
+        pos = data + size + (size & 1);
+    }
+}
 
 // The OpenDML super index ("indx" of type AVI_INDEX_OF_INDEXES in each stream list) holds
 // absolute file positions of the "ix##" chunks inside "movi"; removing a chunk before them
@@ -94,6 +173,7 @@ HandlerResult AviHandler::process(ByteView bytes, const CleanOptions &, ByteSink
     HandlerResult result;
     std::vector<ByteView> kept;
     std::vector<Removed> removed;
+    std::vector<Blanked> blanked;
     size_t bodySize = 0;
     for (size_t pos = 12; riffEnd >= 8 && pos <= riffEnd - 8;) {
         const std::string id = fourcc(bytes, pos);
@@ -105,21 +185,16 @@ HandlerResult AviHandler::process(ByteView bytes, const CleanOptions &, ByteSink
         const size_t end = size_t(std::min<uint64_t>(pos + length, riffEnd));
 
         if (id == "LIST" && size >= 4 && startsWithAscii(bytes, int64_t(data), "INFO")) {
-            MetadataFinding f{MetadataCategory::container, "LIST INFO", int64_t(length), true, {}};
-            for (size_t sub = data + 4; dataEnd - sub >= 8 && f.entries.size() < CleanerLimits::maxAviInfoEntries;) {
-                const uint32_t n = u32le(bytes, sub + 4);
-                if (n > dataEnd - sub - 8) break;
-                f.entries.push_back({infoName(fourcc(bytes, sub)), latin1Text(bytes, sub + 8, sub + 8 + n)});
-                sub += 8 + size_t(n) + (n & 1);
-                if (sub > dataEnd) break;
-            }
-            result.findings.push_back(std::move(f));
+            result.findings.push_back(infoListFinding(bytes, data, dataEnd, length));
             removed.push_back({pos, end - pos});
         } else if (id == "IDIT") {
             result.findings.push_back({MetadataCategory::dateTime, "IDIT", int64_t(length), true,
                                        {{"IDIT", latin1Text(bytes, data, dataEnd)}}});
             removed.push_back({pos, end - pos});
         } else {
+            if (id == "LIST" && size >= 4 && startsWithAscii(bytes, int64_t(data), "hdrl")) {
+                examineHeader(bytes, data + 4, dataEnd, result, blanked, false);
+            }
             kept.push_back(bytes.subspan(pos, end - pos));
             bodySize += end - pos;
         }
@@ -130,10 +205,19 @@ HandlerResult AviHandler::process(ByteView bytes, const CleanOptions &, ByteSink
     out->append(le32(uint32_t(bodySize + 4)));
     out->borrow(bytes.subspan(8, 4));
     for (const ByteView piece : kept) {
-        if (!removed.empty() && piece.size() >= 12 && startsWithAscii(piece, 0, "LIST")
+        if ((!removed.empty() || !blanked.empty()) && piece.size() >= 12 && startsWithAscii(piece, 0, "LIST")
             && startsWithAscii(piece, 8, "hdrl")) {
             Bytes hdrl(piece.begin(), piece.end());
-            if (shiftSuperIndexes(hdrl, removed)) {
+            const size_t start = size_t(piece.data() - bytes.data());
+            bool changed = shiftSuperIndexes(hdrl, removed);
+            for (const Blanked &b : blanked) {
+                if (b.offset < start || b.offset - start >= hdrl.size()) continue;
+                const size_t at = b.offset - start;
+                std::copy_n("JUNK", 4, hdrl.begin() + ptrdiff_t(at));
+                std::fill_n(hdrl.begin() + ptrdiff_t(at + 8), std::min(b.dataLength, hdrl.size() - at - 8), uint8_t(0));
+                changed = true;
+            }
+            if (changed) {
                 out->adopt(std::move(hdrl));
                 continue;
             }
