@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -308,6 +309,21 @@ TEST(PdfHandler, HostileStructuresEndQuickly)
     for (int i = 0; i < 50000; ++i) streams += "3 0 obj << >> stream\n";
     streams += "trailer << /Root 1 0 R >>";
     EXPECT_THAT(cleanWith(kPdf, bytesFrom(streams)).out, Not(IsEmpty()));
+
+    // A long annotation, and many references to one long script, cost their length once.
+    std::string entries, refs;
+    for (int i = 0; i < 50000; ++i) {
+        entries += "/K" + std::to_string(i) + " 1 ";
+        refs += "5 0 R ";
+    }
+    const Cleaned scripted = cleanWith(
+        kPdf, pdf({kCatalog, "2 0 obj << /Type /Pages /Kids [3 0 R] >> endobj",
+                   "3 0 obj << /Annots [<< /Subtype /Popup " + entries + ">>] /AA << /O << /S /GoTo /Next [" + refs + "] >> >> >> endobj",
+                   "5 0 obj << /S /JavaScript /JS (" + std::string(100000, 'x') + ") >> endobj"}));
+    EXPECT_EQ(std::count_if(scripted.result.findings.begin(), scripted.result.findings.end(),
+                            [](const MetadataFinding &f) { return f.label == "JavaScript action"; }),
+              1);
+    EXPECT_THAT(str(scripted.out), Not(HasSubstr("5 0 R")));
 
     // A zlib bomb is stopped at the cap instead of filling the memory.
     const std::string bomb = deflateBlanks("9 0 ", 100001);

@@ -167,7 +167,8 @@ private:
         case PValue::Kind::dict: break;
         default: return;
         }
-        roles |= pdfOwnRoles(v);
+        const PdfDictRoles dict(roles, v);
+        roles = dict.roles();
         const PValue *subtype = v.get("Subtype");
         const bool annotation = roles & kPdfAnnotation;
         const bool field = subtype && subtype->isName("Widget");
@@ -194,7 +195,7 @@ private:
             }
             const bool automatic = (roles & kPdfTriggers) || k == "OpenAction" || (k == "Next" && (roles & kPdfAutoAction));
             const bool click = k == "A" || (k == "Next" && (roles & kPdfClickAction));
-            const PdfRoles childRoles = pdfChildRoles(roles, v, k);
+            const PdfRoles childRoles = dict.child(k);
             if (automatic || click) {
                 const std::string trigger = (roles & kPdfTriggers) ? "AA " + k : k;
                 if (k == "Next" && e.value.is(PValue::Kind::array)) {
@@ -238,10 +239,22 @@ private:
         }
     }
 
-    // Cuts `span` out when `value` is an action to be removed.
+    // Cuts `span` out when `value` is an action to be removed. An action object is judged and
+    // reported once, however many places refer to it.
     bool removeAction(ByteView buf, const PValue &value, Edit span, bool automatic, const std::string &trigger, Visit &visit)
     {
-        const std::optional<PdfRemovedAction> action = pdfRemovedAction(file_, s_, buf, value, automatic);
+        std::optional<PdfRemovedAction> action;
+        if (value.is(PValue::Kind::ref)) {
+            const auto [known, fresh] = actions_.try_emplace(value.objectNumber * 2 + automatic);
+            if (!fresh) {
+                if (known->second) visit.edits.push_back(std::move(span));
+                return known->second;
+            }
+            action = pdfRemovedAction(file_, s_, buf, value, automatic);
+            known->second = action.has_value();
+        } else {
+            action = pdfRemovedAction(file_, s_, buf, value, automatic);
+        }
         if (!action) return false;
         visit.edits.push_back(std::move(span));
         MetadataFinding f{MetadataCategory::container, action->type + " action", 0, true, {{"Action trigger", trigger}}};
@@ -393,6 +406,8 @@ private:
     std::unordered_map<uint32_t, Visit> visits_;
     // Edits of an object made while another one was walked (an embedded file's shared /Params).
     std::unordered_map<uint32_t, std::vector<Edit>> extraEdits_;
+    // By object number and context: whether the action there is removed.
+    std::unordered_map<uint64_t, bool> actions_;
     std::unordered_set<uint64_t> xmpReported_;
 };
 

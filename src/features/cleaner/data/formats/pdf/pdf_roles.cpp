@@ -9,7 +9,9 @@
 
 namespace blanqo {
 
-PdfRoles pdfOwnRoles(const PValue &dict)
+namespace {
+
+PdfRoles ownRoles(const PValue &dict)
 {
     const PValue *type = dict.get("Type");
     if (!type || !type->is(PValue::Kind::name)) return 0;
@@ -20,7 +22,15 @@ PdfRoles pdfOwnRoles(const PValue &dict)
     return 0;
 }
 
-PdfRoles pdfChildRoles(PdfRoles roles, const PValue &dict, const std::string &key)
+}  // namespace
+
+PdfDictRoles::PdfDictRoles(PdfRoles reached, const PValue &dict) : roles_(reached | ownRoles(dict)), popup_(false)
+{
+    const PValue *subtype = dict.get("Subtype");
+    popup_ = subtype && subtype->isName("Popup");
+}
+
+PdfRoles PdfDictRoles::child(const std::string &key) const
 {
     PdfRoles child = 0;
     // Whatever holds them, these keys always mean the same.
@@ -28,30 +38,29 @@ PdfRoles pdfChildRoles(PdfRoles roles, const PValue &dict, const std::string &ke
     if (key == "A") child |= kPdfClickAction;
     if (key == "OpenAction") child |= kPdfAutoAction;
     if (key == "AF") child |= kPdfFileSpec;
-    if (roles & kPdfTriggers) child |= kPdfAutoAction;
-    if (roles & kPdfCatalog) {
+    if (roles_ & kPdfTriggers) child |= kPdfAutoAction;
+    if (roles_ & kPdfCatalog) {
         if (key == "Pages") child |= kPdfPageNode;
         if (key == "Names") child |= kPdfNames;
     }
-    if (roles & kPdfPageNode) {
+    if (roles_ & kPdfPageNode) {
         if (key == "Kids") child |= kPdfPageNode;
         if (key == "Annots") child |= kPdfAnnotation;
     }
-    if (roles & kPdfAnnotation) {
-        const PValue *subtype = dict.get("Subtype");
+    if (roles_ & kPdfAnnotation) {
         // A widget's /Parent is its form field, a pop-up's the annotation it belongs to.
-        if (key == "Popup" || key == "IRT" || (key == "Parent" && subtype && subtype->isName("Popup"))) child |= kPdfAnnotation;
+        if (key == "Popup" || key == "IRT" || (key == "Parent" && popup_)) child |= kPdfAnnotation;
         if (key == "FS") child |= kPdfFileSpec;
     }
-    if ((roles & kPdfNames) && key == "EmbeddedFiles") child |= kPdfEmbeddedTree;
-    if (roles & kPdfEmbeddedTree) {
+    if ((roles_ & kPdfNames) && key == "EmbeddedFiles") child |= kPdfEmbeddedTree;
+    if (roles_ & kPdfEmbeddedTree) {
         if (key == "Kids") child |= kPdfEmbeddedTree;
         if (key == "Names") child |= kPdfFileSpec;
     }
-    if ((roles & kPdfFileSpec) && (key == "EF" || key == "RF")) child |= kPdfEmbeddedFiles;
-    if (roles & kPdfEmbeddedFiles) child |= kPdfEmbeddedFile;
-    if ((roles & kPdfEmbeddedFile) && key == "Params") child |= kPdfFileParams;
-    if (key == "Next") child |= roles & (kPdfAutoAction | kPdfClickAction);
+    if ((roles_ & kPdfFileSpec) && (key == "EF" || key == "RF")) child |= kPdfEmbeddedFiles;
+    if (roles_ & kPdfEmbeddedFiles) child |= kPdfEmbeddedFile;
+    if ((roles_ & kPdfEmbeddedFile) && key == "Params") child |= kPdfFileParams;
+    if (key == "Next") child |= roles_ & (kPdfAutoAction | kPdfClickAction);
     return child;
 }
 
@@ -90,7 +99,7 @@ public:
             } catch (const FormatError &) {
                 continue;
             }
-            if (v.is(PValue::Kind::dict)) slot->second |= pdfOwnRoles(v);
+            if (v.is(PValue::Kind::dict)) slot->second = PdfDictRoles(slot->second, v).roles();
             walk(buf, v, slot->second);
         }
         return std::move(map_);
@@ -109,9 +118,9 @@ private:
         case PValue::Kind::dict: break;
         default: return;
         }
-        roles |= pdfOwnRoles(v);
-        if (roles & kPdfFileSpec) nameAttachments(buf, v);
-        for (const PEntry &e : v.entries) walk(buf, e.value, pdfChildRoles(roles, v, e.key));
+        const PdfDictRoles dict(roles, v);
+        if (dict.roles() & kPdfFileSpec) nameAttachments(buf, v);
+        for (const PEntry &e : v.entries) walk(buf, e.value, dict.child(e.key));
     }
 
     void nameAttachments(ByteView buf, const PValue &spec)

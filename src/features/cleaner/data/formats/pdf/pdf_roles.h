@@ -29,9 +29,20 @@ enum PdfRole : uint16_t {
 };
 using PdfRoles = uint16_t;
 
-PdfRoles pdfOwnRoles(const PValue &dict);
-// The roles of the value of `dict`'s entry `key`, given the roles of `dict` itself.
-PdfRoles pdfChildRoles(PdfRoles roles, const PValue &dict, const std::string &key);
+// The roles of one dictionary: those it is reached with and those its /Type gives, and what they
+// give the values of its entries. Made once per dictionary, so that a long one costs no more than
+// a short one per entry.
+class PdfDictRoles {
+public:
+    PdfDictRoles(PdfRoles reached, const PValue &dict);
+
+    PdfRoles roles() const { return roles_; }
+    PdfRoles child(const std::string &key) const;
+
+private:
+    PdfRoles roles_;
+    bool popup_;
+};
 
 // The names a file specification gives its embedded file; both are the user's own words.
 struct PdfAttachmentName {
