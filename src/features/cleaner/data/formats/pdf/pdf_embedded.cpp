@@ -33,7 +33,7 @@ bool plainParameters(const PValue *parms)
     return parms->is(PValue::Kind::atom);
 }
 
-}  // namespace
+} // namespace
 
 PdfAttachment cleanPdfAttachment(ByteView data, const PValue &dict, const CleanOptions &options, PdfNesting &nesting,
                                  bool keepBytes)
@@ -102,4 +102,4 @@ PdfAttachment cleanPdfAttachment(ByteView data, const PValue &dict, const CleanO
     return a;
 }
 
-}  // namespace blanqo
+} // namespace blanqo

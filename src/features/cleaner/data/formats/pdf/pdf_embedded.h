@@ -21,10 +21,10 @@ struct PdfNesting {
 // One embedded file, decoded and cleaned in memory by the handler of its format.
 struct PdfAttachment {
     MediaFormat format = MediaFormat::unknown;
-    std::string keptBecause;  // empty when it was cleaned
-    HandlerResult result;     // the handler's findings and caveats about the file as it was
+    std::string keptBecause; // empty when it was cleaned
+    HandlerResult result;    // the handler's findings and caveats about the file as it was
     uint64_t cleanedSize = 0;
-    Bytes deflated;           // the cleaned file, zlib-compressed, when asked for
+    Bytes deflated; // the cleaned file, zlib-compressed, when asked for
 };
 
 // `data` is the stream's data and `dict` its dictionary. The handler always writes its copy, so
@@ -32,4 +32,4 @@ struct PdfAttachment {
 PdfAttachment cleanPdfAttachment(ByteView data, const PValue &dict, const CleanOptions &options, PdfNesting &nesting,
                                  bool keepBytes);
 
-}  // namespace blanqo
+} // namespace blanqo

@@ -49,7 +49,8 @@ class Cleaner {
 public:
     Cleaner(ByteView file, const PdfScan &scan, PdfRoleMap roles, const CleanOptions &options, PdfNesting &nesting,
             bool writing, HandlerResult &result)
-        : file_(file), s_(scan), roles_(std::move(roles)), options_(options), nesting_(nesting), writing_(writing), r_(result)
+        : file_(file), s_(scan), roles_(std::move(roles)), options_(options), nesting_(nesting), writing_(writing),
+          r_(result)
     {
     }
 
@@ -193,7 +194,8 @@ private:
                 r_.findings.push_back(std::move(f));
                 continue;
             }
-            const bool automatic = (roles & kPdfTriggers) || k == "OpenAction" || (k == "Next" && (roles & kPdfAutoAction));
+            const bool automatic =
+                (roles & kPdfTriggers) || k == "OpenAction" || (k == "Next" && (roles & kPdfAutoAction));
             const bool click = k == "A" || (k == "Next" && (roles & kPdfClickAction));
             const PdfRoles childRoles = dict.child(k);
             if (automatic || click) {
@@ -218,7 +220,8 @@ private:
             if (e.value.is(PValue::Kind::ref) && reportXmp(e.value.objectNumber)) {
                 const uint64_t n = e.value.objectNumber;
                 const auto it = n <= UINT32_MAX ? s_.objects.find(uint32_t(n)) : s_.objects.end();
-                r_.findings.push_back({MetadataCategory::xmp, "XMP stream", it == s_.objects.end() ? 0 : it->second.size(), true, {}});
+                const int64_t size = it == s_.objects.end() ? 0 : it->second.size();
+                r_.findings.push_back({MetadataCategory::xmp, "XMP stream", size, true, {}});
             }
         } else if (k == "Thumb") {
             r_.findings.push_back({MetadataCategory::thumbnail, "page thumbnail", 0, true, {}});
@@ -241,7 +244,8 @@ private:
 
     // Cuts `span` out when `value` is an action to be removed. An action object is judged and
     // reported once, however many places refer to it.
-    bool removeAction(ByteView buf, const PValue &value, Edit span, bool automatic, const std::string &trigger, Visit &visit)
+    bool removeAction(ByteView buf, const PValue &value, Edit span, bool automatic, const std::string &trigger,
+                      Visit &visit)
     {
         std::optional<PdfRemovedAction> action;
         if (value.is(PValue::Kind::ref)) {
@@ -257,7 +261,8 @@ private:
         }
         if (!action) return false;
         visit.edits.push_back(std::move(span));
-        MetadataFinding f{MetadataCategory::container, action->type + " action", 0, true, {{"Action trigger", trigger}}};
+        MetadataFinding f{
+            MetadataCategory::container, action->type + " action", 0, true, {{"Action trigger", trigger}}};
         if (!action->detail.empty()) {
             f.entries.push_back({action->script ? "Action script" : "Action target", action->detail});
         }
@@ -267,7 +272,8 @@ private:
 
     // An embedded file: reported by name, and cleaned by its own handler when its format allows.
     // False when it is kept as it is, to be walked like any stream.
-    bool embed(const PdfObject &o, ByteView buf, const PValue &v, PdfRoles roles, Visit &visit, std::vector<uint64_t> &stack)
+    bool embed(const PdfObject &o, ByteView buf, const PValue &v, PdfRoles roles, Visit &visit,
+               std::vector<uint64_t> &stack)
     {
         const ByteView data = file_.subspan(o.streamStart, o.streamEnd - o.streamStart);
         PdfAttachment a = cleanPdfAttachment(data, v, options_, nesting_, writing_);
@@ -275,12 +281,16 @@ private:
         const std::string name = named != roles_.attachments.end() && !named->second.name.empty()
                                      ? named->second.name
                                      : "embedded file " + std::to_string(o.number);
-        MetadataFinding listed{MetadataCategory::container, "attachment: " + name, int64_t(data.size()), false, {{"Attachment", name}}};
+        MetadataFinding listed{
+            MetadataCategory::container, "attachment: " + name, int64_t(data.size()), false, {{"Attachment", name}}};
         if (named != roles_.attachments.end() && !named->second.description.empty()) {
             listed.entries.push_back({"Attachment description", named->second.description});
         }
-        if (a.format != MediaFormat::unknown) listed.entries.push_back({"Attachment format", std::string(mediaFormatName(a.format))});
-        listed.entries.push_back({"Attachment check", a.keptBecause.empty() ? "cleaned" : "kept as it is: " + a.keptBecause});
+        if (a.format != MediaFormat::unknown) {
+            listed.entries.push_back({"Attachment format", std::string(mediaFormatName(a.format))});
+        }
+        listed.entries.push_back(
+            {"Attachment check", a.keptBecause.empty() ? "cleaned" : "kept as it is: " + a.keptBecause});
         r_.findings.push_back(std::move(listed));
         for (const MetadataFinding &f : a.result.findings) {
             MetadataFinding copy{f.category, "attachment " + name + ": " + f.label, f.byteCount, f.sensitive, {}};

@@ -22,7 +22,7 @@ PdfRoles ownRoles(const PValue &dict)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 PdfDictRoles::PdfDictRoles(PdfRoles reached, const PValue &dict) : roles_(reached | ownRoles(dict)), popup_(false)
 {
@@ -155,15 +155,15 @@ private:
     PdfRoleMap map_;
 };
 
-}  // namespace
+} // namespace
 
 PdfRoleMap findPdfRoles(ByteView file, const PdfScan &scan, uint32_t catalog)
 {
     return RoleFinder(file, scan).run(catalog);
 }
 
-std::optional<PdfRemovedAction> pdfRemovedAction(ByteView file, const PdfScan &scan, ByteView buffer, const PValue &value,
-                                                 bool automatic)
+std::optional<PdfRemovedAction> pdfRemovedAction(ByteView file, const PdfScan &scan, ByteView buffer,
+                                                 const PValue &value, bool automatic)
 {
     const std::optional<PdfResolved> action = resolvePdfValue(file, scan, buffer, value);
     if (!action || !action->value.is(PValue::Kind::dict)) return std::nullopt;
@@ -172,7 +172,8 @@ std::optional<PdfRemovedAction> pdfRemovedAction(ByteView file, const PdfScan &s
     std::string type = s && s->is(PValue::Kind::name) ? s->name : "";
     const PValue *script = d.get("JS");
     static const char *const kOutward[] = {"SubmitForm", "Launch", "GoToR", "GoToE", "URI", "ImportData"};
-    const bool outward = std::any_of(std::begin(kOutward), std::end(kOutward), [&](const char *t) { return type == t; });
+    const bool outward =
+        std::any_of(std::begin(kOutward), std::end(kOutward), [&](const char *t) { return type == t; });
     if (type != "JavaScript" && !script && !(automatic && outward)) return std::nullopt;
     if (type.empty()) type = "JavaScript";
 
@@ -189,7 +190,8 @@ std::optional<PdfRemovedAction> pdfRemovedAction(ByteView file, const PdfScan &s
     return removed;
 }
 
-std::vector<std::string> pdfNameTreeKeys(ByteView file, const PdfScan &scan, ByteView buffer, const PValue &root, size_t limit)
+std::vector<std::string> pdfNameTreeKeys(ByteView file, const PdfScan &scan, ByteView buffer, const PValue &root,
+                                         size_t limit)
 {
     std::vector<std::string> keys;
     std::unordered_set<uint64_t> seen;
@@ -214,4 +216,4 @@ std::vector<std::string> pdfNameTreeKeys(ByteView file, const PdfScan &scan, Byt
     return keys;
 }
 
-}  // namespace blanqo
+} // namespace blanqo

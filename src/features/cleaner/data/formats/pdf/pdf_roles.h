@@ -15,17 +15,17 @@ namespace blanqo {
 // as from the value's own /Type. An array passes its roles on to its elements.
 enum PdfRole : uint16_t {
     kPdfCatalog = 1 << 0,
-    kPdfPageNode = 1 << 1,       // page tree node or page
+    kPdfPageNode = 1 << 1, // page tree node or page
     kPdfAnnotation = 1 << 2,
-    kPdfNames = 1 << 3,          // the catalog's /Names
-    kPdfEmbeddedTree = 1 << 4,   // node of the /EmbeddedFiles name tree
+    kPdfNames = 1 << 3,        // the catalog's /Names
+    kPdfEmbeddedTree = 1 << 4, // node of the /EmbeddedFiles name tree
     kPdfFileSpec = 1 << 5,
-    kPdfEmbeddedFiles = 1 << 6,  // a file specification's /EF or /RF
-    kPdfEmbeddedFile = 1 << 7,   // embedded file stream
-    kPdfFileParams = 1 << 8,     // an embedded file's /Params
-    kPdfTriggers = 1 << 9,       // an /AA dictionary: every value is an action run without a click
-    kPdfAutoAction = 1 << 10,    // an action run when something opens, closes, gets focus...
-    kPdfClickAction = 1 << 11,   // an action run when the user clicks
+    kPdfEmbeddedFiles = 1 << 6, // a file specification's /EF or /RF
+    kPdfEmbeddedFile = 1 << 7,  // embedded file stream
+    kPdfFileParams = 1 << 8,    // an embedded file's /Params
+    kPdfTriggers = 1 << 9,      // an /AA dictionary: every value is an action run without a click
+    kPdfAutoAction = 1 << 10,   // an action run when something opens, closes, gets focus...
+    kPdfClickAction = 1 << 11,  // an action run when the user clicks
 };
 using PdfRoles = uint16_t;
 
@@ -51,8 +51,8 @@ struct PdfAttachmentName {
 };
 
 struct PdfRoleMap {
-    std::unordered_map<uint32_t, PdfRoles> roles;  // of each reachable object's value
-    std::unordered_map<uint32_t, PdfAttachmentName> attachments;  // by embedded file stream
+    std::unordered_map<uint32_t, PdfRoles> roles;                // of each reachable object's value
+    std::unordered_map<uint32_t, PdfAttachmentName> attachments; // by embedded file stream
 };
 
 // Every object reachable from the catalog with the union of the roles it is reached with.
@@ -75,10 +75,11 @@ struct PdfRemovedAction {
     std::string detail;
     bool script = false;
 };
-std::optional<PdfRemovedAction> pdfRemovedAction(ByteView file, const PdfScan &scan, ByteView buffer, const PValue &value,
-                                                 bool automatic);
+std::optional<PdfRemovedAction> pdfRemovedAction(ByteView file, const PdfScan &scan, ByteView buffer,
+                                                 const PValue &value, bool automatic);
 
 // The keys of a name tree (strings, as text), at most `limit` of them.
-std::vector<std::string> pdfNameTreeKeys(ByteView file, const PdfScan &scan, ByteView buffer, const PValue &root, size_t limit);
+std::vector<std::string> pdfNameTreeKeys(ByteView file, const PdfScan &scan, ByteView buffer, const PValue &root,
+                                         size_t limit);
 
-}  // namespace blanqo
+} // namespace blanqo
