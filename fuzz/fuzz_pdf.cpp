@@ -1,5 +1,8 @@
 // The PDF handler under the rebuilding contract of byte_handler_contract.h, with one difference:
 // analysing alone does not clean embedded JPEG images, so it reports no "image: " findings.
+// Embedded files are cleaned in both runs by their own handlers, so their findings and caveats
+// agree; the seeds carry name trees, scripts, action chains, untyped annotations and attachments
+// (a photo, a document holding a document, unsupported encodings).
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -31,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const Bytes out = sink.toBytes();
     if (out.size() != sink.size()) std::abort();
-    if (withoutImages(handler.process(bytes, CleanOptions::cleaning(), nullptr).findings) != withoutImages(cleaned.findings)) {
+    const HandlerResult analysed = handler.process(bytes, CleanOptions::cleaning(), nullptr);
+    if (withoutImages(analysed.findings) != withoutImages(cleaned.findings) || !(analysed.caveats == cleaned.caveats)) {
         std::abort();
     }
     try {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "features/cleaner/data/formats/jpeg_handler.h"
 #include "features/cleaner/data/formats/pdf/pdf_handler.h"
 #include "jpeg_builder.h"
 #include "png_builder.h"
@@ -16,6 +18,7 @@
 
 using namespace blanqo;
 using namespace blanqo::test;
+using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -307,10 +310,294 @@ TEST(PdfHandler, HostileStructuresEndQuickly)
     streams += "trailer << /Root 1 0 R >>";
     EXPECT_THAT(cleanWith(kPdf, bytesFrom(streams)).out, Not(IsEmpty()));
 
+    // A long annotation, and many references to one long script, cost their length once.
+    std::string entries, refs;
+    for (int i = 0; i < 50000; ++i) {
+        entries += "/K" + std::to_string(i) + " 1 ";
+        refs += "5 0 R ";
+    }
+    const Cleaned scripted = cleanWith(
+        kPdf, pdf({kCatalog, "2 0 obj << /Type /Pages /Kids [3 0 R] >> endobj",
+                   "3 0 obj << /Annots [<< /Subtype /Popup " + entries + ">>] /AA << /O << /S /GoTo /Next [" + refs + "] >> >> >> endobj",
+                   "5 0 obj << /S /JavaScript /JS (" + std::string(100000, 'x') + ") >> endobj"}));
+    EXPECT_EQ(std::count_if(scripted.result.findings.begin(), scripted.result.findings.end(),
+                            [](const MetadataFinding &f) { return f.label == "JavaScript action"; }),
+              1);
+    EXPECT_THAT(str(scripted.out), Not(HasSubstr("5 0 R")));
+
     // A zlib bomb is stopped at the cap instead of filling the memory.
     const std::string bomb = deflateBlanks("9 0 ", 100001);
     const ByteView data(reinterpret_cast<const uint8_t *>(bomb.data()), bomb.size());
     EXPECT_EQ(inflatePdfStream(data, 100001).size, 100001u);
     EXPECT_THROW(inflatePdfStream(data, 100000), UnsupportedContent);
     EXPECT_THROW(inflatePdfStream(data.first(data.size() - 8), 200000), FormatError);
+}
+
+namespace {
+
+// The dictionary text and the stream data of object `number` in a written copy.
+struct Written {
+    std::string dict;
+    std::string data;
+};
+
+Written written(const std::string &out, int number)
+{
+    const std::string head = "\n" + std::to_string(number) + " 0 obj\n";
+    const size_t at = out.find(head);
+    if (at == std::string::npos) return {"missing", ""};
+    const size_t start = at + head.size();
+    const size_t stream = out.find("\nstream\n", start);
+    const size_t end = out.find("\nendobj\n", start);
+    if (stream == std::string::npos || stream > end) return {out.substr(start, end - start), ""};
+    const size_t dataEnd = out.find("\nendstream\nendobj\n", stream);
+    return {out.substr(start, stream - start), out.substr(stream + 8, dataEnd - stream - 8)};
+}
+
+std::string inflated(const std::string &data)
+{
+    const PdfBuffer b = inflatePdfStream(ByteView(reinterpret_cast<const uint8_t *>(data.data()), data.size()), 1 << 20);
+    return std::string(b.data.get(), b.data.get() + b.size);
+}
+
+std::string streamObject(int number, const std::string &entries, const std::string &data)
+{
+    return std::to_string(number) + " 0 obj << " + entries + " /Length " + std::to_string(data.size()) + " >> stream\n" + data
+           + "\nendstream endobj";
+}
+
+Bytes taggedJpeg()
+{
+    TiffBuilder exif(false);
+    exif.ascii(exif.addIfd(), 271, "Canon");
+    return concat({kSoi, exifSegment(exif.build()), fakeImage(), kEoi});
+}
+
+std::vector<CleanCaveat> caveatsOf(const HandlerResult &r) { return {r.caveats.begin(), r.caveats.end()}; }
+
+// A second clean of a copy finds nothing sensitive and changes nothing.
+void expectSettled(const Bytes &copy)
+{
+    const Cleaned again = cleanWith(kPdf, copy);
+    for (const MetadataFinding &f : again.result.findings) EXPECT_FALSE(f.sensitive) << f.toJson();
+    EXPECT_EQ(str(again.out), str(copy));
+}
+
+}  // namespace
+
+TEST(PdfHandler, EmbeddedFilesAreCleanedByTheirOwnHandlerAndListedByName)
+{
+    const std::string jpeg = str(taggedJpeg());
+    const std::string photo = deflate(jpeg), note = "plain words";
+    const Bytes file = pdf({
+        "1 0 obj << /Type /Catalog /Pages 2 0 R /Names << /EmbeddedFiles 3 0 R >> >> endobj",
+        "2 0 obj << /Type /Pages /Kids [8 0 R] /Count 1 >> endobj",
+        "3 0 obj << /Kids [4 0 R] >> endobj",
+        "4 0 obj << /Limits [(a) (z)] /Names [(photo) 5 0 R] >> endobj",
+        "5 0 obj << /EF << /F 6 0 R /UF 6 0 R >> /F (photo.jpg) /UF (photo.jpg) /Desc (Holiday) /ModDate (D:2019) >> endobj",
+        "6 0 obj << /Type /EmbeddedFile /Subtype /image#2Fjpeg /Params << /CheckSum <00ff> /CreationDate (D:2020)"
+        " /ModDate (D:2021) /Size 99 >> /Length 7 0 R /Filter /FlateDecode /DL 99 >> stream\n" + photo + "\nendstream endobj",
+        "7 0 obj " + std::to_string(photo.size()) + " endobj",
+        "8 0 obj << /Type /Page /Parent 2 0 R /Annots [9 0 R] >> endobj",
+        // Found through the page only: the annotation has no /Type, its file specification no /Type.
+        "9 0 obj << /Subtype /FileAttachment /Rect [0 0 9 9] /FS << /F (note.txt) /EF << /F 10 0 R >> >> >> endobj",
+        streamObject(10, "/Params 11 0 R", note),
+        "11 0 obj << /ModDate (D:2022) /CheckSum <01> >> endobj",
+    });
+    const Cleaned c = cleanWith(kPdf, file);
+    EXPECT_THAT(describeFindings(c.result.findings),
+                ElementsAre("dateTime(attachment ModDate) 0 [Attachment ModDate=D:2019]",
+                            "container(attachment: photo.jpg) " + std::to_string(photo.size())
+                                + " info [Attachment=photo.jpg] [Attachment description=Holiday] [Attachment format=jpeg]"
+                                  " [Attachment check=cleaned]",
+                            HasSubstr("device(attachment photo.jpg: Make) "),
+                            "dateTime(attachment CreationDate) 0 [Attachment CreationDate=D:2020]",
+                            "dateTime(attachment ModDate) 0 [Attachment ModDate=D:2021]",
+                            "container(attachment: note.txt) " + std::to_string(note.size())
+                                + " info [Attachment=note.txt] [Attachment check=kept as it is: format not supported]",
+                            "dateTime(attachment ModDate) 0 [Attachment ModDate=D:2022]",
+                            // The old length, now written directly.
+                            "trailingData(1 unused or superseded objects (old revisions)) " + std::to_string(std::to_string(photo.size()).size())));
+    EXPECT_EQ(c.result.findings[2].entries, (std::vector<MetadataEntry>{{"Attachment Make", "Canon"}}));
+    EXPECT_THAT(caveatsOf(c.result), ElementsAre(CleanCaveat::unsupportedAttachment));
+
+    const std::string out = str(c.out);
+    const Written image = written(out, 6);
+    EXPECT_THAT(image.dict, HasSubstr("/Length " + std::to_string(image.data.size()) + " "));
+    EXPECT_THAT(image.dict, HasSubstr("/Filter /FlateDecode"));
+    const std::string cleaned = inflated(image.data);
+    EXPECT_EQ(cleaned.substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(cleaned.find("Exif"), std::string::npos);
+    EXPECT_LT(cleaned.size(), jpeg.size());
+    EXPECT_THAT(image.dict, HasSubstr("/Size " + std::to_string(cleaned.size()) + " "));
+    for (const char *gone : {"CheckSum", "Date", "/DL", "7 0 R"}) EXPECT_THAT(image.dict, Not(HasSubstr(gone))) << gone;
+    EXPECT_EQ(written(out, 7).dict, "missing");
+    // The user's own names stay.
+    EXPECT_THAT(written(out, 5).dict, AllOf(HasSubstr("/UF (photo.jpg)"), HasSubstr("/Desc (Holiday)"), Not(HasSubstr("D:2019"))));
+    // The text is kept byte for byte; only its dates go.
+    EXPECT_EQ(written(out, 10).data, note);
+    EXPECT_EQ(written(out, 11).dict, "<<   /CheckSum <01> >>");
+    expectSettled(c.out);
+}
+
+TEST(PdfHandler, EmbeddedFilesThatCannotBeCheckedAreKeptWithACaveat)
+{
+    const std::string jpeg = str(taggedJpeg());
+    struct Case {
+        const char *name;
+        std::string entries;
+        std::string data;
+        size_t budget;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"other encoding", "/Filter /ASCIIHexDecode", "FFD8FF>", 1 << 20, "encoding not supported"},
+        {"predictor", "/Filter /FlateDecode /DecodeParms << /Predictor 12 >>", deflate(jpeg), 1 << 20, "encoding not supported"},
+        {"external data", "/F (photo.jpg)", "", 1 << 20, "data kept in another file"},
+        {"not zlib", "/Filter /FlateDecode", "not deflated", 1 << 20, "damaged data"},
+        {"over the budget", "/Filter /FlateDecode", deflate(jpeg), jpeg.size() - 1, "too large to check"},
+        {"video", "", std::string("\0\0\0\x18" "ftypisom\0\0\0\0isom\0\0\0\x08" "free", 28), 1 << 20, "format not supported"},
+        {"damaged jpeg", "", "\xFF\xD8\xFF\xE1\xFF\xFF", 1 << 20, errorOf(JpegHandler(), bytesFrom("\xFF\xD8\xFF\xE1\xFF\xFF"))},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        const Bytes file = pdf({"1 0 obj << /Type /Catalog /Pages 2 0 R /AF [3 0 R] >> endobj", kPages,
+                                "3 0 obj << /Type /Filespec /UF (x.bin) /EF << /F 4 0 R >> >> endobj",
+                                streamObject(4, "/Type /EmbeddedFile " + k.entries + " /Params << /ModDate (D:2020) >>", k.data)});
+        PdfNesting nesting{0, k.budget};
+        ByteSink sink;
+        const HandlerResult r = PdfHandler::processNested(file, CleanOptions::cleaning(), &sink, nesting);
+        ASSERT_GE(r.findings.size(), 2u);
+        EXPECT_EQ(r.findings[0].entries.back(), (MetadataEntry{"Attachment check", "kept as it is: " + k.reason}));
+        EXPECT_FALSE(r.findings[0].sensitive);
+        EXPECT_EQ(describeFindings(r.findings).back(), "dateTime(attachment ModDate) 0 [Attachment ModDate=D:2020]");
+        EXPECT_THAT(caveatsOf(r), ElementsAre(CleanCaveat::unsupportedAttachment));
+        const Written kept = written(str(sink.toBytes()), 4);
+        EXPECT_EQ(kept.data, k.data);
+        EXPECT_THAT(kept.dict, AllOf(HasSubstr(k.entries), Not(HasSubstr("D:2020"))));
+    }
+}
+
+TEST(PdfHandler, EmbeddedDocumentsAreCleanedOneLevelDeep)
+{
+    const auto attaching = [](const std::string &name, const std::string &document, const std::string &author,
+                              const std::string &filter) {
+        return str(pdf({"1 0 obj << /Type /Catalog /Pages 2 0 R /Names << /EmbeddedFiles << /Names [(" + name
+                            + ") 3 0 R] >> >> >> endobj",
+                        kPages, "3 0 obj << /F (" + name + ") /EF << /F 4 0 R >> >> endobj",
+                        streamObject(4, "/Type /EmbeddedFile " + filter, document),
+                        "5 0 obj << /Author (" + author + ") >> endobj"},
+                       "<< /Root 1 0 R /Info 5 0 R >>"));
+    };
+    const std::string deepest = str(pdf({kCatalog, kPages, "5 0 obj << /Author (Carol) >> endobj"}, "<< /Root 1 0 R /Info 5 0 R >>"));
+    const std::string inner = attaching("deep.pdf", deepest, "Bob", "");
+    const Cleaned c = cleanWith(kPdf, bytesFrom(attaching("inner.pdf", deflate(inner), "Alice", "/Filter /FlateDecode")));
+    const std::vector<std::string> findings = describeFindings(c.result.findings);
+    EXPECT_THAT(findings, ElementsAre("comment(Info: Author) 0 [Author=Alice]",
+                                      HasSubstr("container(attachment: inner.pdf) "),
+                                      "comment(attachment inner.pdf: Info: Author) 0 [Attachment Author=Bob]",
+                                      "container(attachment inner.pdf: attachment: deep.pdf) " + std::to_string(deepest.size())
+                                          + " info [Attachment Attachment=deep.pdf] [Attachment Attachment format=pdf]"
+                                            " [Attachment Attachment check=kept as it is: document nested too deep]"));
+    EXPECT_THAT(findings[1], HasSubstr("[Attachment format=pdf] [Attachment check=cleaned]"));
+    EXPECT_THAT(caveatsOf(c.result), ElementsAre(CleanCaveat::unsupportedAttachment));
+
+    // The document inside is rewritten without its Info; the one inside that is left as it was.
+    const std::string cleanedInner = inflated(written(str(c.out), 4).data);
+    EXPECT_THAT(cleanedInner, AllOf(HasSubstr("trailer\n<< /Size 5 /Root 1 0 R >>"), Not(HasSubstr("Bob"))));
+    EXPECT_EQ(written(cleanedInner, 4).data, deepest);
+    expectSettled(c.out);
+}
+
+TEST(PdfHandler, ScriptsAndActionsThatRunUnaskedAreRemovedWhileLinksStay)
+{
+    const Bytes file = pdf({
+        "1 0 obj << /Type /Catalog /Pages 2 0 R /Names << /JavaScript 10 0 R /Dests 19 0 R >>"
+        " /OpenAction << /S /JavaScript /JS (app.alert\\(1\\)) >>"
+        " /AA << /WC << /S /SubmitForm /F (https://collect.example/form) >> /DS 11 0 R /WP << /S /Named /N /Print >> >>"
+        " /AcroForm << /Fields [15 0 R] >> /Outlines 18 0 R >> endobj",
+        "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj",
+        "3 0 obj << /Type /Page /Parent 2 0 R /AA << /O << /S /Launch /F (run.exe) >> /C << /S /GoTo /D [3 0 R /Fit] >> >>"
+        " /Annots [4 0 R 5 0 R 6 0 R] >> endobj",
+        // Annotations without /Type.
+        "4 0 obj << /Subtype /Link /Rect [0 0 9 9] /A << /S /URI /URI (https://example.org/) /Next [12 0 R << /S /GoTo"
+        " /D [3 0 R /Fit] >>] >> >> endobj",
+        "5 0 obj << /Subtype /Link /Rect [0 0 9 9] /A 13 0 R /AA << /E << /S /URI /URI (https://pixel.example/) >> >> >> endobj",
+        "6 0 obj << /Subtype /Widget /FT /Tx /T (city) /Parent 15 0 R /AA << /K << /S /JavaScript /JS (keys\\(\\)) >> >> >> endobj",
+        "10 0 obj << /Names [(init) 16 0 R (more) 17 0 R] >> endobj",
+        "11 0 obj << /S /URI /URI (https://track.example/?doc=1) >> endobj",
+        "12 0 obj << /S /JavaScript /JS (track\\(\\)) >> endobj",
+        "13 0 obj << /S /JavaScript /JS 14 0 R >> endobj",
+        streamObject(14, "", "this.submitForm()"),
+        "15 0 obj << /FT /Tx /T (address) /Kids [6 0 R] /AA << /V << /S /Rendition /JS (check\\(\\)) >> >> >> endobj",
+        "16 0 obj << /S /JavaScript /JS (init\\(\\)) >> endobj",
+        "17 0 obj << /S /JavaScript /JS (more\\(\\)) >> endobj",
+        "18 0 obj << /First 20 0 R >> endobj",
+        "19 0 obj << /Names [(start) [3 0 R /Fit]] >> endobj",
+        "20 0 obj << /Title (Intro) /Parent 18 0 R /A << /S /JavaScript /JS (outline\\(\\)) >> >> endobj",
+    });
+    const Cleaned c = cleanWith(kPdf, file);
+    EXPECT_THAT(describeFindings(c.result.findings),
+                ElementsAre("container(document JavaScript) 0 [Script name=init] [Script name=more]",
+                            "container(JavaScript action) 0 [Action trigger=OpenAction] [Action script=app.alert(1)]",
+                            "container(SubmitForm action) 0 [Action trigger=AA WC] [Action target=https://collect.example/form]",
+                            "container(URI action) 0 [Action trigger=AA DS] [Action target=https://track.example/?doc=1]",
+                            "container(JavaScript action) 0 [Action trigger=A] [Action script=outline()]",
+                            "container(Rendition action) 0 [Action trigger=AA V] [Action script=check()]",
+                            "container(JavaScript action) 0 [Action trigger=AA K] [Action script=keys()]",
+                            "container(Launch action) 0 [Action trigger=AA O] [Action target=run.exe]",
+                            "container(JavaScript action) 0 [Action trigger=A]",
+                            "container(URI action) 0 [Action trigger=AA E] [Action target=https://pixel.example/]",
+                            "container(JavaScript action) 0 [Action trigger=Next] [Action script=track()]",
+                            HasSubstr("trailingData(7 unused or superseded objects (old revisions)) ")));
+    const std::string out = str(c.out);
+    for (const char *gone : {"JavaScript", "/JS", "Submit", "Launch", "track", "pixel", "/OpenAction", "/DS", "/WC", "/E "}) {
+        EXPECT_THAT(out, Not(HasSubstr(gone))) << gone;
+    }
+    for (int n : {10, 11, 12, 13, 14, 16, 17}) EXPECT_EQ(written(out, n).dict, "missing") << n;
+    // What the user clicks and what only moves inside the document stays.
+    EXPECT_THAT(written(out, 4).dict, HasSubstr("/A << /S /URI /URI (https://example.org/) /Next [  << /S /GoTo /D [3 0 R /Fit] >>] >>"));
+    EXPECT_THAT(written(out, 3).dict, HasSubstr("/C << /S /GoTo /D [3 0 R /Fit] >>"));
+    EXPECT_THAT(written(out, 1).dict, AllOf(HasSubstr("/WP << /S /Named /N /Print >>"), HasSubstr("/Dests 19 0 R")));
+    EXPECT_THAT(written(out, 6).dict, HasSubstr("/T (city)"));
+    EXPECT_THAT(written(out, 15).dict, HasSubstr("/T (address)"));
+    expectSettled(c.out);
+}
+
+TEST(PdfHandler, AnnotationsFoundThroughThePagesLoseAuthorsDatesAndNames)
+{
+    const Bytes file = pdf({
+        kCatalog,
+        "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 2 >> endobj",
+        "3 0 obj << /Kids [4 0 R 5 0 R] /Count 2 >> endobj",
+        "4 0 obj << /Parent 3 0 R /Annots [6 0 R << /Subtype /Square /T (Dan) /M (D:2018) >>] >> endobj",
+        "5 0 obj << /Parent 3 0 R /Annots 9 0 R >> endobj",
+        "6 0 obj << /Subtype /Text /T (Alice) /M (D:2020) /CreationDate (D:2019) /NM (uuid-1) /Popup 7 0 R /Contents (Hi) >> endobj",
+        "7 0 obj << /Subtype /Popup /Parent 6 0 R /T (Alice) /NM (uuid-2) /Open false >> endobj",
+        "8 0 obj << /Subtype /Text /IRT 6 0 R /RT /R /T (Bob) /NM (uuid-3) /Contents (Re) >> endobj",
+        "9 0 obj [8 0 R] endobj",
+        // Not an annotation: a dictionary that only happens to carry a /T.
+        "10 0 obj << /T (kept) >> endobj",
+    });
+    std::string text = str(file);
+    text.replace(text.find("/Type /Catalog /Pages 2 0 R"), 27, "/Type /Catalog /Pages 2 0 R /X 10 0 R");
+    const Cleaned c = cleanWith(kPdf, bytesFrom(text));
+    EXPECT_THAT(describeFindings(c.result.findings),
+                ElementsAre("comment(annotation author) 0 [Annotation author=Bob]",
+                            "container(annotation name) 0 [Annotation name=uuid-3]",
+                            "comment(annotation author) 0 [Annotation author=Alice]",
+                            "dateTime(M) 0 [Annotation date=D:2020]", "dateTime(CreationDate) 0 [CreationDate=D:2019]",
+                            "container(annotation name) 0 [Annotation name=uuid-1]",
+                            "comment(annotation author) 0 [Annotation author=Alice]",
+                            "container(annotation name) 0 [Annotation name=uuid-2]",
+                            "comment(annotation author) 0 [Annotation author=Dan]",
+                            "dateTime(M) 0 [Annotation date=D:2018]"));
+    const std::string out = str(c.out);
+    for (const char *gone : {"Alice", "Bob", "Dan", "uuid", "D:20"}) EXPECT_THAT(out, Not(HasSubstr(gone))) << gone;
+    // The links between a note, its pop-up and its reply are untouched.
+    EXPECT_THAT(written(out, 6).dict, AllOf(HasSubstr("/Popup 7 0 R"), HasSubstr("/Contents (Hi)")));
+    EXPECT_THAT(written(out, 7).dict, HasSubstr("/Parent 6 0 R"));
+    EXPECT_THAT(written(out, 8).dict, AllOf(HasSubstr("/IRT 6 0 R /RT /R"), HasSubstr("/Contents (Re)")));
+    EXPECT_THAT(written(out, 10).dict, HasSubstr("/T (kept)"));
+    expectSettled(c.out);
 }

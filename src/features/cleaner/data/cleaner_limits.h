@@ -57,6 +57,11 @@ struct CleanerLimits {
     static constexpr uint64_t pdfMaxObjectNumber = 5000000;
     // Parsed values of one object; a tree node costs ~50 times the bytes of its text.
     static constexpr size_t pdfMaxValueNodes = size_t(1) << 20;
+    // Embedded files are decoded and cleaned in memory, each within the in-memory file limit and
+    // all of them (those of embedded documents included) within this total. A document embedded
+    // in a document is cleaned; one embedded deeper is kept as it is.
+    static constexpr size_t pdfMaxEmbeddedBytes = 268435456;
+    static constexpr int pdfMaxEmbeddedDepth = 1;
 };
 
 }  // namespace blanqo

@@ -5,7 +5,9 @@
 namespace blanqo {
 
 // The order is fixed: the index selects the report text.
-enum class CleanCaveat { unsupportedCodecStream, attachmentsKept, orientationFlagKept };
+// unsupportedAttachment: a file embedded in a document, in a format that cannot be cleaned there,
+// stays as it is; the findings name it.
+enum class CleanCaveat { unsupportedCodecStream, attachmentsKept, orientationFlagKept, unsupportedAttachment };
 
 std::string_view cleanCaveatName(CleanCaveat caveat);
 

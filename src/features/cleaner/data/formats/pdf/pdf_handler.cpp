@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "features/cleaner/data/cleaner_limits.h"
 #include "features/cleaner/data/format_error.h"
 #include "features/cleaner/data/formats/jpeg_handler.h"
+#include "features/cleaner/data/formats/pdf/pdf_roles.h"
 
 namespace blanqo {
 
@@ -37,11 +39,20 @@ struct Edit {
 struct Visit {
     std::vector<Edit> edits;
     bool jpeg = false;
+    std::optional<Bytes> data;  // stream data written in place of the original
 };
+
+// Names of scripts quoted in a finding.
+constexpr size_t kScriptNamesShown = 20;
 
 class Cleaner {
 public:
-    Cleaner(ByteView file, const PdfScan &scan, HandlerResult &result) : file_(file), s_(scan), r_(result) {}
+    Cleaner(ByteView file, const PdfScan &scan, PdfRoleMap roles, const CleanOptions &options, PdfNesting &nesting,
+            bool writing, HandlerResult &result)
+        : file_(file), s_(scan), roles_(std::move(roles)), options_(options), nesting_(nesting), writing_(writing),
+          r_(result)
+    {
+    }
 
     void walkFrom(uint32_t catalog)
     {
@@ -62,9 +73,13 @@ public:
             Visit &visit = visits_[o.number];
             const ByteView buf = s_.bufferOf(file_, o);
             const PValue v = PdfParser(buf).parse(o.valueStart);
-            walk(buf, v, visit, stack);
+            const auto role = roles_.roles.find(o.number);
+            const PdfRoles roles = role == roles_.roles.end() ? 0 : role->second;
+            const bool attachment = o.hasStream && v.is(PValue::Kind::dict) && (roles & kPdfEmbeddedFile);
+            if (attachment && embed(o, buf, v, roles, visit, stack)) continue;
+            walk(buf, v, roles, visit, stack);
             if (o.hasStream) {
-                visit.jpeg = isSingleName(v.get("Filter"), "DCTDecode");
+                visit.jpeg = !attachment && isSingleName(v.get("Filter"), "DCTDecode");
                 if (o.lengthWrong) {
                     // The copy's Length states the data it really holds.
                     const PValue *length = v.get("Length");
@@ -95,12 +110,20 @@ public:
             Visit &visit = visits_.at(number);
             offsets.push_back(out.size());
             out.append(text(std::to_string(o.number) + " " + std::to_string(o.generation) + " obj\n"));
+            if (const auto extra = extraEdits_.find(number); extra != extraEdits_.end()) {
+                visit.edits.insert(visit.edits.end(), extra->second.begin(), extra->second.end());
+            }
             writeValue(out, o, visit.edits);
             if (o.hasStream) {
                 out.append(text("\nstream\n"));
                 const ByteView data = file_.subspan(o.streamStart, o.streamEnd - o.streamStart);
                 int last = data.empty() ? -1 : data.back();
-                if (!(visit.jpeg && writeCleanJpeg(out, data, jpeg, last))) out.borrow(data);
+                if (visit.data) {
+                    last = visit.data->empty() ? -1 : visit.data->back();
+                    out.adopt(std::move(*visit.data));
+                } else if (!(visit.jpeg && writeCleanJpeg(out, data, jpeg, last))) {
+                    out.borrow(data);
+                }
                 // Scanning strips one CR before the line feed when the length is not trusted.
                 out.append(text(last == '\r' ? "\r\nendstream" : "\nendstream"));
             }
@@ -135,46 +158,200 @@ private:
         return ByteView(reinterpret_cast<const uint8_t *>(s.data()), s.size());
     }
 
-    void walk(ByteView buf, const PValue &v, Visit &visit, std::vector<uint64_t> &stack)
+    void walk(ByteView buf, const PValue &v, PdfRoles roles, Visit &visit, std::vector<uint64_t> &stack)
     {
         switch (v.kind) {
         case PValue::Kind::ref: stack.push_back(v.objectNumber); return;
         case PValue::Kind::array:
-            for (const PValue &item : v.items) walk(buf, item, visit, stack);
+            for (const PValue &item : v.items) walk(buf, item, roles, visit, stack);
             return;
         case PValue::Kind::dict: break;
         default: return;
         }
-        const PValue *type = v.get("Type");
+        const PdfDictRoles dict(roles, v);
+        roles = dict.roles();
         const PValue *subtype = v.get("Subtype");
-        const bool annotation = type && type->isName("Annot");
+        const bool annotation = roles & kPdfAnnotation;
         const bool field = subtype && subtype->isName("Widget");
+        const bool attachmentDates = roles & (kPdfFileSpec | kPdfFileParams);
         for (const PEntry &e : v.entries) {
             const std::string &k = e.key;
             const bool removed = k == "Metadata" || k == "PieceInfo" || k == "Thumb" || k == "LastModified"
-                                 || (annotation && (k == "M" || k == "CreationDate")) || (annotation && !field && k == "T");
-            if (!removed) {
-                walk(buf, e.value, visit, stack);
+                                 || (annotation && (k == "M" || k == "CreationDate" || k == "NM"))
+                                 || (annotation && !field && k == "T")
+                                 || (attachmentDates && (k == "CreationDate" || k == "ModDate"));
+            if (removed) {
+                visit.edits.push_back({e.keyStart, e.value.end});
+                reportRemoved(buf, e, annotation);
                 continue;
             }
-            visit.edits.push_back({e.keyStart, e.value.end});
-            if (k == "Metadata") {
-                if (e.value.is(PValue::Kind::ref) && reportXmp(e.value.objectNumber)) {
-                    const uint64_t n = e.value.objectNumber;
-                    const auto it = n <= UINT32_MAX ? s_.objects.find(uint32_t(n)) : s_.objects.end();
-                    r_.findings.push_back({MetadataCategory::xmp, "XMP stream", it == s_.objects.end() ? 0 : it->second.size(), true, {}});
+            if ((roles & kPdfNames) && k == "JavaScript") {
+                visit.edits.push_back({e.keyStart, e.value.end});
+                MetadataFinding f{MetadataCategory::container, "document JavaScript", 0, true, {}};
+                for (std::string &name : pdfNameTreeKeys(file_, s_, buf, e.value, kScriptNamesShown)) {
+                    f.entries.push_back({"Script name", std::move(name)});
                 }
-            } else if (k == "Thumb") {
-                r_.findings.push_back({MetadataCategory::thumbnail, "page thumbnail", 0, true, {}});
-            } else if (k == "T") {
-                r_.findings.push_back({MetadataCategory::comment, "annotation author", 0, true,
-                                       {{"Annotation author", pdfValueText(buf, e.value)}}});
-            } else if (k == "PieceInfo") {
-                r_.findings.push_back({MetadataCategory::container, "PieceInfo", 0, true, {}});
-            } else {
-                r_.findings.push_back({MetadataCategory::dateTime, k, 0, true,
-                                       {{k == "M" ? "Annotation date" : k, pdfValueText(buf, e.value)}}});
+                r_.findings.push_back(std::move(f));
+                continue;
             }
+            const bool automatic =
+                (roles & kPdfTriggers) || k == "OpenAction" || (k == "Next" && (roles & kPdfAutoAction));
+            const bool click = k == "A" || (k == "Next" && (roles & kPdfClickAction));
+            const PdfRoles childRoles = dict.child(k);
+            if (automatic || click) {
+                const std::string trigger = (roles & kPdfTriggers) ? "AA " + k : k;
+                if (k == "Next" && e.value.is(PValue::Kind::array)) {
+                    for (const PValue &item : e.value.items) {
+                        if (removeAction(buf, item, {item.start, item.end}, automatic, trigger, visit)) continue;
+                        walk(buf, item, childRoles, visit, stack);
+                    }
+                    continue;
+                }
+                if (removeAction(buf, e.value, {e.keyStart, e.value.end}, automatic, trigger, visit)) continue;
+            }
+            walk(buf, e.value, childRoles, visit, stack);
+        }
+    }
+
+    void reportRemoved(ByteView buf, const PEntry &e, bool annotation)
+    {
+        const std::string &k = e.key;
+        if (k == "Metadata") {
+            if (e.value.is(PValue::Kind::ref) && reportXmp(e.value.objectNumber)) {
+                const uint64_t n = e.value.objectNumber;
+                const auto it = n <= UINT32_MAX ? s_.objects.find(uint32_t(n)) : s_.objects.end();
+                const int64_t size = it == s_.objects.end() ? 0 : it->second.size();
+                r_.findings.push_back({MetadataCategory::xmp, "XMP stream", size, true, {}});
+            }
+        } else if (k == "Thumb") {
+            r_.findings.push_back({MetadataCategory::thumbnail, "page thumbnail", 0, true, {}});
+        } else if (k == "T") {
+            r_.findings.push_back({MetadataCategory::comment, "annotation author", 0, true,
+                                   {{"Annotation author", pdfValueText(buf, e.value)}}});
+        } else if (k == "NM") {
+            r_.findings.push_back({MetadataCategory::container, "annotation name", 0, true,
+                                   {{"Annotation name", pdfValueText(buf, e.value)}}});
+        } else if (k == "PieceInfo") {
+            r_.findings.push_back({MetadataCategory::container, "PieceInfo", 0, true, {}});
+        } else if (annotation || k == "LastModified") {
+            r_.findings.push_back({MetadataCategory::dateTime, k, 0, true,
+                                   {{k == "M" ? "Annotation date" : k, pdfValueText(buf, e.value)}}});
+        } else {
+            r_.findings.push_back({MetadataCategory::dateTime, "attachment " + k, 0, true,
+                                   {{"Attachment " + k, pdfValueText(buf, e.value)}}});
+        }
+    }
+
+    // Cuts `span` out when `value` is an action to be removed. An action object is judged and
+    // reported once, however many places refer to it.
+    bool removeAction(ByteView buf, const PValue &value, Edit span, bool automatic, const std::string &trigger,
+                      Visit &visit)
+    {
+        std::optional<PdfRemovedAction> action;
+        if (value.is(PValue::Kind::ref)) {
+            const auto [known, fresh] = actions_.try_emplace(value.objectNumber * 2 + automatic);
+            if (!fresh) {
+                if (known->second) visit.edits.push_back(std::move(span));
+                return known->second;
+            }
+            action = pdfRemovedAction(file_, s_, buf, value, automatic);
+            known->second = action.has_value();
+        } else {
+            action = pdfRemovedAction(file_, s_, buf, value, automatic);
+        }
+        if (!action) return false;
+        visit.edits.push_back(std::move(span));
+        MetadataFinding f{
+            MetadataCategory::container, action->type + " action", 0, true, {{"Action trigger", trigger}}};
+        if (!action->detail.empty()) {
+            f.entries.push_back({action->script ? "Action script" : "Action target", action->detail});
+        }
+        r_.findings.push_back(std::move(f));
+        return true;
+    }
+
+    // An embedded file: reported by name, and cleaned by its own handler when its format allows.
+    // False when it is kept as it is, to be walked like any stream.
+    bool embed(const PdfObject &o, ByteView buf, const PValue &v, PdfRoles roles, Visit &visit,
+               std::vector<uint64_t> &stack)
+    {
+        const ByteView data = file_.subspan(o.streamStart, o.streamEnd - o.streamStart);
+        PdfAttachment a = cleanPdfAttachment(data, v, options_, nesting_, writing_);
+        const auto named = roles_.attachments.find(o.number);
+        const std::string name = named != roles_.attachments.end() && !named->second.name.empty()
+                                     ? named->second.name
+                                     : "embedded file " + std::to_string(o.number);
+        MetadataFinding listed{
+            MetadataCategory::container, "attachment: " + name, int64_t(data.size()), false, {{"Attachment", name}}};
+        if (named != roles_.attachments.end() && !named->second.description.empty()) {
+            listed.entries.push_back({"Attachment description", named->second.description});
+        }
+        if (a.format != MediaFormat::unknown) {
+            listed.entries.push_back({"Attachment format", std::string(mediaFormatName(a.format))});
+        }
+        listed.entries.push_back(
+            {"Attachment check", a.keptBecause.empty() ? "cleaned" : "kept as it is: " + a.keptBecause});
+        r_.findings.push_back(std::move(listed));
+        for (const MetadataFinding &f : a.result.findings) {
+            MetadataFinding copy{f.category, "attachment " + name + ": " + f.label, f.byteCount, f.sensitive, {}};
+            for (const MetadataEntry &e : f.entries) copy.entries.push_back({"Attachment " + e.key, e.value});
+            r_.findings.push_back(std::move(copy));
+        }
+        for (CleanCaveat c : a.result.caveats) r_.caveats.add(c);
+        if (!a.keptBecause.empty()) {
+            r_.caveats.add(CleanCaveat::unsupportedAttachment);
+            return false;
+        }
+
+        // The entries that describe the old encoding are rewritten below, not walked.
+        PValue rest = v;
+        std::erase_if(rest.entries, [](const PEntry &e) {
+            return e.key == "Length" || e.key == "Filter" || e.key == "DecodeParms" || e.key == "DL";
+        });
+        walk(buf, rest, roles, visit, stack);
+        if (!writing_) return true;
+
+        const size_t end = v.end - 2;  // before the closing ">>"
+        const auto set = [&](const char *key, const std::string &value) {
+            if (const PValue *old = v.get(key)) {
+                visit.edits.push_back({old->start, old->end, value});
+            } else {
+                visit.edits.push_back({end, end, std::string(" /") + key + " " + value});
+            }
+        };
+        set("Length", std::to_string(a.deflated.size()));
+        set("Filter", "/FlateDecode");
+        for (const PEntry &e : v.entries) {
+            if (e.key == "DecodeParms" || e.key == "DL") visit.edits.push_back({e.keyStart, e.value.end});
+        }
+        const std::string size = std::to_string(a.cleanedSize);
+        const PValue *params = v.get("Params");
+        if (!params) {
+            visit.edits.push_back({end, end, " /Params << /Size " + size + " >>"});
+        } else if (params->is(PValue::Kind::dict)) {
+            paramsEdits(*params, size, visit.edits);
+        } else {
+            const std::optional<PdfResolved> shared = resolvePdfValue(file_, s_, buf, *params);
+            if (shared && shared->value.is(PValue::Kind::dict)) {
+                paramsEdits(shared->value, size, extraEdits_[uint32_t(params->objectNumber)]);
+            } else {
+                visit.edits.push_back({params->start, params->end, "<< /Size " + size + " >>"});
+            }
+        }
+        visit.data = std::move(a.deflated);
+        return true;
+    }
+
+    // The checksum of the old bytes goes, the size becomes the new one; the dates go with the walk.
+    static void paramsEdits(const PValue &params, const std::string &size, std::vector<Edit> &edits)
+    {
+        for (const PEntry &e : params.entries) {
+            if (e.key == "CheckSum") edits.push_back({e.keyStart, e.value.end});
+        }
+        if (const PValue *old = params.get("Size")) {
+            edits.push_back({old->start, old->end, size});
+        } else {
+            edits.push_back({params.end - 2, params.end - 2, " /Size " + size});
         }
     }
 
@@ -231,14 +408,28 @@ private:
 
     ByteView file_;
     const PdfScan &s_;
+    const PdfRoleMap roles_;
+    const CleanOptions options_;
+    PdfNesting &nesting_;
+    const bool writing_;
     HandlerResult &r_;
     std::unordered_map<uint32_t, Visit> visits_;
+    // Edits of an object made while another one was walked (an embedded file's shared /Params).
+    std::unordered_map<uint32_t, std::vector<Edit>> extraEdits_;
+    // By object number and context: whether the action there is removed.
+    std::unordered_map<uint64_t, bool> actions_;
     std::unordered_set<uint64_t> xmpReported_;
 };
 
 }  // namespace
 
-HandlerResult PdfHandler::process(ByteView bytes, const CleanOptions &, ByteSink *out) const
+HandlerResult PdfHandler::process(ByteView bytes, const CleanOptions &options, ByteSink *out) const
+{
+    PdfNesting nesting;
+    return processNested(bytes, options, out, nesting);
+}
+
+HandlerResult PdfHandler::processNested(ByteView bytes, const CleanOptions &options, ByteSink *out, PdfNesting &nesting)
 {
     if (bytes.size() > CleanerLimits::pdfMaxFileBytes) throw FormatError("PDF too large");
     const int64_t header = indexOfBytes(bytes.first(std::min(bytes.size(), CleanerLimits::pdfHeaderWindow)), "%PDF-");
@@ -300,7 +491,7 @@ HandlerResult PdfHandler::process(ByteView bytes, const CleanOptions &, ByteSink
         result.findings.push_back({MetadataCategory::container, "trailer /ID", 0, false, {}});
     }
 
-    Cleaner cleaner(bytes, scan, result);
+    Cleaner cleaner(bytes, scan, findPdfRoles(bytes, scan, catalog->first), options, nesting, out != nullptr, result);
     cleaner.walkFrom(catalog->first);
 
     std::vector<uint32_t> numbers;
