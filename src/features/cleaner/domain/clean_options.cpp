@@ -8,6 +8,7 @@ std::string_view cleanCaveatName(CleanCaveat caveat)
     case CleanCaveat::unsupportedCodecStream: return "unsupportedCodecStream";
     case CleanCaveat::attachmentsKept: return "attachmentsKept";
     case CleanCaveat::orientationFlagKept: return "orientationFlagKept";
+    case CleanCaveat::subtitlesKept: return "subtitlesKept";
     }
     return "";
 }

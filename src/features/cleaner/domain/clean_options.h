@@ -5,7 +5,7 @@
 namespace blanqo {
 
 // The order is fixed: the index selects the report text.
-enum class CleanCaveat { unsupportedCodecStream, attachmentsKept, orientationFlagKept };
+enum class CleanCaveat { unsupportedCodecStream, attachmentsKept, orientationFlagKept, subtitlesKept };
 
 std::string_view cleanCaveatName(CleanCaveat caveat);
 
@@ -13,6 +13,8 @@ struct CleanOptions {
     bool keepOrientation = false;
     bool keepColorProfile = false;
     bool rotatePixels = false;
+    // Chapter titles stay in the copy (reported as kept); otherwise blanked, their times kept.
+    bool keepChapterTitles = false;
 
     constexpr bool keepOrientationFlag() const { return keepOrientation || rotatePixels; }
 
