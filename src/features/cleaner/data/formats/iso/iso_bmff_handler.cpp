@@ -835,8 +835,6 @@ HandlerResult IsoBmffHandler::sanitize(ByteSource &input, ByteTarget &output, co
         output.writeAt(mapping.map(field), ByteView(raw, 8));
     }
 
-    // Zeros go last: a title that shares bytes with a dropped track's sample ends up zero.
-    TextTracks::write(output, ctx.textBlanks, media);
     std::vector<ByteRange> blanks = ctx.blankRanges;
     if (plan.heif) blanks.insert(blanks.end(), plan.heif->ranges.begin(), plan.heif->ranges.end());
     for (const ByteRange &r : blanks) {
@@ -849,6 +847,9 @@ HandlerResult IsoBmffHandler::sanitize(ByteSource &input, ByteTarget &output, co
 
     std::vector<std::string> texts = ctx.configSeiTexts;
     const size_t count = ctx.configSeiTexts.size() + VideoScrub::run(output, ctx.videoTargets, media, texts, true);
+    // Titles go last, so that no later write into bytes they share with another track makes them
+    // readable again.
+    TextTracks::write(output, ctx.textBlanks, media);
     if (count > 0) ctx.findings.push_back(seiFinding(count, texts));
     output.finish();
     return {std::move(ctx.findings), std::move(ctx.caveats)};
