@@ -315,7 +315,7 @@ TEST(HeifMeta, ColourProfilesStayAndAreReported)
 {
     const Bytes profile = cat({text("prof"), Bytes(200, 0x5A)});
     Heif h;
-    h.items = {{1, "hvc1", text("coded image")}};
+    h.items = {{1, "hvc1", text("coded image"), 0, ""}};
     h.properties = cat({box("colr", profile), box("colr", cat({text("nclx"), zeros(7)})),
                         box("colr", cat({text("rICC"), Bytes(30, 0x11)}))});
     const Bytes file = buildHeif(h);
