@@ -1,5 +1,6 @@
-// Contract: the ISO handler, with and without its image flag, either throws FormatError or writes a
-// copy; the copy cleans again without error, and its own scan finds nothing sensitive. Analysing
+// Contract: the ISO handler, with and without its image flag and with chapter titles blanked or kept,
+// either throws FormatError or writes a copy; the copy cleans again without error, and its own scan
+// with the same options finds nothing sensitive. Analysing
 // the input alone reports the same container findings as cleaning it (the SEI count may differ only
 // where blanked metadata samples overlap video samples, so that finding is left out). Everything
 // runs in memory.
@@ -25,24 +26,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using namespace blanqo;
     using namespace blanqo::iso;
-    for (const bool image : {false, true}) {
+    CleanOptions keepChapters = CleanOptions::cleaning();
+    keepChapters.keepChapterTitles = true;
+    for (const auto &[image, options] : {std::pair{false, CleanOptions::cleaning()}, std::pair{false, keepChapters},
+                                         std::pair{true, CleanOptions::cleaning()}}) {
         const IsoBmffHandler handler(image);
         MemorySource input(ByteView(data, size));
         MemoryTarget copy;
         HandlerResult cleaned;
         try {
-            cleaned = handler.sanitize(input, copy);
+            cleaned = handler.sanitize(input, copy, options);
         } catch (const FormatError &) {
             continue;
         }
-        if (withoutSei(handler.scan(input).findings) != withoutSei(cleaned.findings)) std::abort();
+        if (withoutSei(handler.scan(input, options).findings) != withoutSei(cleaned.findings)) std::abort();
         try {
             MemorySource again(copy.bytes());
-            for (const MetadataFinding &f : handler.scan(again).findings) {
+            for (const MetadataFinding &f : handler.scan(again, options).findings) {
                 if (f.sensitive) std::abort();
             }
             MemoryTarget second;
-            handler.sanitize(again, second);
+            handler.sanitize(again, second, options);
         } catch (const FormatError &) {
             std::abort();
         }

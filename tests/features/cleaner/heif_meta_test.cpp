@@ -30,6 +30,7 @@ struct Heif {
     Bytes extraChild;        // another child of meta
     Bytes beforeMeta;        // top-level boxes between ftyp and meta
     bool withIref = true;
+    Bytes properties;        // more properties in ipco, after ispe
 };
 
 Bytes exifPayload()
@@ -68,7 +69,7 @@ Bytes buildHeif(const Heif &h)
             ipma = cat({ipma, u16(it.id), Bytes{1, uint8_t(i == 0 ? 0x81 : 0x01)}});
             if (i > 0) iref = cat({iref, box("cdsc", cat({u16(it.id), u16(1), u16(h.items[0].id)}))});
         }
-        const Bytes ipco = box("ipco", fullBox("ispe", 0, cat({u32(64), u32(64)})));
+        const Bytes ipco = box("ipco", cat({fullBox("ispe", 0, cat({u32(64), u32(64)})), h.properties}));
         Bytes children = cat({hdlr("pict"), fullBox("pitm", 0, u16(h.primary)), fullBox("iloc", 1, iloc),
                               fullBox("iinf", 0, cat({u16(uint32_t(h.items.size())), infes})),
                               h.withIref ? fullBox("iref", 0, iref) : Bytes{},
@@ -308,4 +309,25 @@ TEST(IlocTable, PositionsThatWrapAroundAreRefused)
     } catch (const FormatError &e) {
         EXPECT_STREQ(e.what(), "iloc offset overflow");
     }
+}
+
+TEST(HeifMeta, ColourProfilesStayAndAreReported)
+{
+    const Bytes profile = cat({text("prof"), Bytes(200, 0x5A)});
+    Heif h;
+    h.items = {{1, "hvc1", text("coded image"), 0, ""}};
+    h.properties = cat({box("colr", profile), box("colr", cat({text("nclx"), zeros(7)})),
+                        box("colr", cat({text("rICC"), Bytes(30, 0x11)}))});
+    const Bytes file = buildHeif(h);
+    const Cleaned c = clean(file);
+    std::vector<std::string> found;
+    for (const auto &f : c.result.findings) {
+        EXPECT_FALSE(f.sensitive) << f.toString();
+        found.push_back(f.toString() + " " + std::to_string(f.byteCount) + " " + f.entries.at(0).toString());
+    }
+    // The nclx colours carry no profile.
+    EXPECT_THAT(found, ElementsAre("colorProfile(ICC profile (kept)) 212 Colour profile=prof, 200 B",
+                                   "colorProfile(ICC profile (kept)) 42 Colour profile=rICC, 30 B"));
+    EXPECT_GE(indexOfBytes(c.out, box("colr", profile)), 0);
+    EXPECT_EQ(c.out.size(), file.size());
 }

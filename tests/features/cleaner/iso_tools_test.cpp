@@ -80,6 +80,33 @@ std::string streamHash(const fs::path &file, const std::string &map)
     return ffmpegOut(file, map + " -c copy -f streamhash");
 }
 
+// A clip with the chapters of an ffmetadata file and the subtitles of an .srt, as ffmpeg writes them;
+// the encoder's SEI is taken out while encoding so that the copy's video packets compare whole.
+fs::path ffmpegWithText(const TempDir &dir, const std::string &name, const std::string &srt, const std::string &options = "")
+{
+    const fs::path chapters = dir / "chapters.txt", subtitles = dir / (name + ".srt"), out = dir / name;
+    writeFileBytes(chapters, bytesFrom(";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=200\ntitle=Arrival at Anna's house\n"
+                                       "[CHAPTER]\nTIMEBASE=1/1000\nSTART=200\nEND=400\ntitle=Ceremony in Ivato\n"));
+    writeFileBytes(subtitles, bytesFrom(srt));
+    const std::string command =
+        "ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc=size=64x64:rate=10:duration=0.4 "
+        "-f lavfi -i sine=frequency=440:sample_rate=8000:duration=0.4 -i " + quote(chapters) + " -i " + quote(subtitles)
+        + " -map 0 -map 1 -map 3 -map_chapters 2 -c:v libx264 -pix_fmt yuv420p -bsf:v filter_units=remove_types=6 "
+          "-c:a aac -c:s mov_text " + options + " " + quote(out);
+    if (shell(command) != 0) ADD_FAILURE() << "ffmpeg failed for " << name;
+    return out;
+}
+
+std::string srtOf(const std::vector<std::string> &lines)
+{
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        out += std::to_string(i + 1) + "\n00:00:00," + (i ? "200" : "000") + " --> 00:00:00," + (i ? "400" : "200") + "\n"
+               + lines[i] + "\n\n";
+    }
+    return out;
+}
+
 struct Outcome {
     CleanReport report;
     fs::path copy;
@@ -201,4 +228,70 @@ TEST(IsoCleaningWithTools, CommandLineCleansAMovie)
     EXPECT_EQ(status, 0) << out;
     EXPECT_THAT(out, ::testing::HasSubstr("\"verifiedClean\""));
     EXPECT_TRUE(fs::exists(dir / "clip_clean.mp4"));
+}
+
+TEST(IsoCleaningWithTools, ChapterTitlesAreBlankedAndSubtitlesKept)
+{
+    SKIP_WITHOUT("ffmpeg", "ffprobe", "exiftool");
+    TempDir dir;
+    for (const char *name : {"chapters.mp4", "chapters.mov"}) {
+        SCOPED_TRACE(name);
+        const fs::path input = ffmpegWithText(dir, name, srtOf({"Hello there", "See you soon"}));
+        const std::string chapters = capture("ffprobe -v error -show_chapters -of compact " + quote(input));
+        ASSERT_THAT(chapters, ::testing::HasSubstr("title=Arrival at Anna's house"));
+        const Outcome o = cleanFile(dir, input);
+        ASSERT_EQ(o.report.status, CleanStatus::cleanedWithCaveats) << o.report.toJson();
+        EXPECT_THAT(std::vector<CleanCaveat>(o.report.caveats.begin(), o.report.caveats.end()),
+                    ::testing::ElementsAre(CleanCaveat::subtitlesKept));
+        const auto labels = labelsOf(o.report.findings);
+        EXPECT_THAT(labels, Contains("comment(chapter titles x2)"));
+        EXPECT_THAT(labels, Contains(::testing::MatchesRegex("comment\\(subtitle track \\(....\\), kept\\)")));
+        for (const auto &f : o.report.findings) {
+            if (f.label.starts_with("subtitle track")) {
+                EXPECT_FALSE(f.sensitive);
+            }
+        }
+
+        // Same chapter times, titles of spaces, and the titles nowhere in the file.
+        const std::string blanked = std::regex_replace(chapters, std::regex("title=[^|\n]*"), "title=");
+        EXPECT_EQ(std::regex_replace(capture("ffprobe -v error -show_chapters -of compact " + quote(o.copy)),
+                                     std::regex("title= *"), "title="),
+                  blanked);
+        const Bytes copy = slurp(o.copy);
+        EXPECT_EQ(indexOfBytes(copy, "Anna"), -1);
+        EXPECT_EQ(indexOfBytes(copy, "Ivato"), -1);
+        EXPECT_THAT(capture("exiftool -a -s -ChapterList " + quote(o.copy)), ::testing::Not(::testing::HasSubstr("Anna")));
+        EXPECT_THAT(identifyingTags(o.copy), IsEmpty());
+        // The subtitles stay as they were; the media packets are the same bytes.
+        EXPECT_EQ(ffmpegOut(o.copy, "-map 0:s -f srt"), ffmpegOut(input, "-map 0:s -f srt"));
+        EXPECT_THAT(ffmpegOut(o.copy, "-map 0:s -f srt"), ::testing::HasSubstr("See you soon"));
+        EXPECT_EQ(streamHash(o.copy, "-map 0:v -map 0:a"), streamHash(input, "-map 0:v -map 0:a"));
+    }
+}
+
+TEST(IsoCleaningWithTools, DroneSubtitlesWithPositionsAreRemoved)
+{
+    SKIP_WITHOUT("ffmpeg", "ffprobe", "exiftool");
+    TempDir dir;
+    const std::string srt = srtOf({"F/2.8, SS 320, ISO 100, EV 0, GPS(-18.9137,47.5361,1280), BAROMETER:1280.4",
+                                   "F/2.8, SS 320, ISO 100, EV 0, GPS(-18.9138,47.5362,1281), BAROMETER:1281.0"});
+    const struct {
+        const char *name;
+        const char *options;
+    } cases[] = {{"drone.mp4", ""}, {"drone-fragmented.mp4", "-g 2 -movflags frag_keyframe+empty_moov"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path input = ffmpegWithText(dir, c.name, srt, c.options);
+        ASSERT_GE(indexOfBytes(slurp(input), "47.5361"), 0);
+        const Outcome o = cleanFile(dir, input);
+        // The chapters are blanked too; no subtitle track is left to raise a caveat.
+        ASSERT_EQ(o.report.status, CleanStatus::verifiedClean) << o.report.toJson();
+        EXPECT_THAT(labelsOf(o.report.findings), Contains("gps(subtitle track with coordinates (tx3g))"));
+        EXPECT_EQ(capture("ffprobe -v error -select_streams s -show_entries stream=index -of csv " + quote(o.copy)), "");
+        const Bytes copy = slurp(o.copy);
+        EXPECT_EQ(indexOfBytes(copy, "47.536"), -1);
+        EXPECT_EQ(indexOfBytes(copy, "GPS("), -1);
+        EXPECT_THAT(identifyingTags(o.copy), IsEmpty());
+        EXPECT_EQ(streamHash(o.copy, "-map 0:v -map 0:a"), streamHash(input, "-map 0:v -map 0:a"));
+    }
 }

@@ -44,6 +44,12 @@ struct CleanerLimits {
     static constexpr size_t maxSeiUnit = 16384;
     static constexpr size_t maxIlocExtents = 1000000;
     static constexpr size_t maxHeifExifRead = size_t(1) << 20;
+    // Timed text: chapter samples are read whole to blank their titles; subtitle samples are
+    // searched for coordinates, the first ones and as many spread over the rest, each in part.
+    static constexpr size_t maxChapterSamples = 65536;
+    static constexpr uint64_t maxChapterBytes = uint64_t(16) << 20;
+    static constexpr size_t textProbeSamples = 128;
+    static constexpr size_t textProbeBytes = 4096;
 
     // PDF, which is parsed in memory.
     static constexpr uint64_t pdfMaxFileBytes = 268435456;

@@ -9,6 +9,7 @@ std::string_view cleanCaveatName(CleanCaveat caveat)
     case CleanCaveat::attachmentsKept: return "attachmentsKept";
     case CleanCaveat::orientationFlagKept: return "orientationFlagKept";
     case CleanCaveat::unsupportedAttachment: return "unsupportedAttachment";
+    case CleanCaveat::subtitlesKept: return "subtitlesKept";
     }
     return "";
 }

@@ -6,8 +6,15 @@ namespace blanqo {
 
 // The order is fixed: the index selects the report text.
 // unsupportedAttachment: a file embedded in a document, in a format that cannot be cleaned there,
-// stays as it is; the findings name it.
-enum class CleanCaveat { unsupportedCodecStream, attachmentsKept, orientationFlagKept, unsupportedAttachment };
+// stays as it is; the findings name it. subtitlesKept: a subtitle track without coordinates stays
+// and shows its text.
+enum class CleanCaveat {
+    unsupportedCodecStream,
+    attachmentsKept,
+    orientationFlagKept,
+    unsupportedAttachment,
+    subtitlesKept,
+};
 
 std::string_view cleanCaveatName(CleanCaveat caveat);
 
@@ -15,7 +22,8 @@ struct CleanOptions {
     bool keepOrientation = false;
     bool keepColorProfile = false;
     bool rotatePixels = false;
-    // Chapter and edition names stay in the copy (they are reported all the same).
+    // Chapter (and Matroska edition) titles stay in the copy, reported; otherwise blanked, their
+    // times kept.
     bool keepChapterTitles = false;
 
     constexpr bool keepOrientationFlag() const { return keepOrientation || rotatePixels; }

@@ -314,6 +314,35 @@ void HeifMetaResult::remap(const OffsetMapping &mapping)
     ilocNode()->payload = locationTable->serialize();
 }
 
+namespace {
+
+// ICC profiles of `colr` properties stay: the image is rendered with them, and taking a property out
+// would renumber every association. They are reported all the same.
+void reportColourProfiles(ByteView iprp, std::vector<MetadataFinding> &findings)
+{
+    // A property box that does not parse is copied as it was, as before; it is only not described.
+    std::vector<std::vector<IsoNode>> containers;
+    try {
+        for (const IsoNode &c : IsoNode::parse(iprp)) {
+            if (c.type == "ipco") containers.push_back(IsoNode::parse(c.bytes()));
+        }
+    } catch (const FormatError &) {
+        return;
+    }
+    for (const std::vector<IsoNode> &ipco : containers) {
+        for (const IsoNode &property : ipco) {
+            const Bytes &p = property.bytes();
+            if (property.type != "colr" || p.size() < 4) continue;
+            const std::string colourType = fourcc(p, 0);
+            if (colourType != "prof" && colourType != "rICC") continue;
+            findings.push_back({MetadataCategory::colorProfile, "ICC profile (kept)", int64_t(p.size()) + 8, false,
+                                {{"Colour profile", colourType + ", " + sizeLabel(int64_t(p.size()) - 4)}}});
+        }
+    }
+}
+
+}  // namespace
+
 HeifMetaResult HeifMeta::clean(ByteView payload, std::vector<MetadataFinding> &findings, const RangeReader &reader)
 {
     if (payload.size() < 4) throw FormatError(kCorruptMeta);
@@ -390,6 +419,7 @@ HeifMetaResult HeifMeta::clean(ByteView payload, std::vector<MetadataFinding> &f
         if (const auto iref = indexOf("iref")) kept[*iref].payload = rewriteIref(kept[*iref].bytes(), removed);
         if (const auto iprp = indexOf("iprp")) kept[*iprp].payload = rewriteIprp(kept[*iprp].bytes(), removed);
     }
+    if (const auto iprp = indexOf("iprp")) reportColourProfiles(kept[*iprp].bytes(), findings);
     // Serialised now so that the box has its final size before the layout is computed.
     if (result.locationTable) kept[*result.ilocIndex].payload = result.locationTable->serialize();
 

@@ -9,6 +9,7 @@
 #include "features/cleaner/data/date_text.h"
 #include "features/cleaner/data/format_error.h"
 #include "features/cleaner/data/formats/iso/iso_meta_reader.h"
+#include "features/cleaner/data/formats/iso/iso_text_tracks.h"
 
 namespace blanqo::iso {
 
@@ -63,21 +64,55 @@ struct TrackNote {
     uint32_t trackId = 0;
     std::optional<size_t> target;  // index into the video targets
     bool timed = false;
+    // Timed text: chapter titles (a track named by another's `chap` reference) or subtitles. Their
+    // samples are gathered from the sample table and the fragments before they are looked at.
+    bool chapter = false;
+    bool subtitle = false;
+    std::string entryType;
+    int64_t boxSize = 0;
+    size_t moovIndex = 0;  // of the rebuilt trak in moov's children
+    std::vector<ByteRange> samples;
+
+    bool needsSamples() const { return timed || chapter || subtitle; }
+};
+
+// Chapters are often written twice (a `chpl` list and a chapter track): the count is the largest
+// list, the bytes are all that were blanked.
+struct ChapterTally {
+    size_t count = 0;
+    int64_t bytes = 0;
+    std::vector<std::string> titles;
+
+    void add(const std::string &title, size_t length)
+    {
+        bytes += int64_t(length);
+        if (titles.size() < 3 && std::find(titles.begin(), titles.end(), title) == titles.end()) titles.push_back(title);
+    }
+    void endList(size_t titlesInList) { count = std::max(count, titlesInList); }
 };
 
 class MoovCleaner {
 public:
-    explicit MoovCleaner(CleaningContext &ctx) : ctx_(ctx) {}
+    MoovCleaner(CleaningContext &ctx, const CleanOptions &options) : ctx_(ctx), options_(options) {}
 
     IsoNode clean(ByteView payload)
     {
+        std::vector<IsoNode> children = IsoNode::parse(payload);
+        for (const IsoNode &child : children) {
+            if (child.type == "trak") readChapterReferences(child);
+        }
         std::vector<IsoNode> kept;
-        for (IsoNode &child : IsoNode::parse(payload)) {
+        for (IsoNode &child : children) {
             if (child.type == "mvhd") {
                 zeroTimes(child);
                 kept.push_back(std::move(child));
             } else if (child.type == "trak") {
-                if (auto t = cleanTrak(child)) kept.push_back(std::move(*t));
+                if (auto t = cleanTrak(child)) {
+                    tracks.back().moovIndex = kept.size();
+                    kept.push_back(std::move(*t));
+                }
+            } else if (child.type == "udta") {
+                if (auto u = cleanUdta(child)) kept.push_back(std::move(*u));
             } else if (isOneOf(child.type, {"mvex", "iods"})) {
                 if (child.type == "mvex") readTrex(child);
                 kept.push_back(std::move(child));
@@ -94,8 +129,58 @@ public:
         uint32_t defaultSize;
     };
     std::vector<Trex> trex;
+    ChapterTally chapters;
 
 private:
+    // Track ids named by `tref`/`chap` boxes: QuickTime and MP4 chapter tracks.
+    void readChapterReferences(const IsoNode &trak)
+    {
+        try {
+            const std::vector<IsoNode> children = IsoNode::parse(trak.bytes());
+            const IsoNode *tref = IsoNode::find(children, "tref");
+            if (!tref) return;
+            for (const IsoNode &ref : IsoNode::parse(tref->bytes())) {
+                if (ref.type != "chap") continue;
+                for (size_t at = 0; ref.bytes().size() - at >= 4; at += 4) chapterIds_.insert(u32be(ref.bytes(), at));
+            }
+        } catch (const FormatError &) {
+            // A trak that does not parse fails the run when it is cleaned.
+        }
+    }
+
+    // Keeps only a Nero chapter list (`chpl`), titles blanked unless they are to stay; every other
+    // child goes, described as the dropped udta.
+    std::optional<IsoNode> cleanUdta(const IsoNode &udta)
+    {
+        std::vector<IsoNode> lists, rest;
+        try {
+            for (IsoNode &c : IsoNode::parse(udta.bytes())) (c.type == "chpl" ? lists : rest).push_back(std::move(c));
+        } catch (const FormatError &) {
+            drop(udta);
+            return std::nullopt;
+        }
+        if (lists.empty()) {
+            drop(udta);
+            return std::nullopt;
+        }
+        if (!rest.empty()) {
+            const Bytes remainder = IsoNode::branch(udta.typeCode, std::move(rest)).body();
+            ctx_.findings.push_back(describeDropped(udta.type, int64_t(remainder.size()) + 8, &remainder));
+        }
+        for (IsoNode &list : lists) {
+            Bytes &p = *list.payload;
+            size_t count = 0;
+            for (const ChplTitle &t : TextTracks::chplTitles(p)) {
+                if (t.blank) continue;
+                ++count;
+                chapters.add(t.text, t.length);
+                if (!options_.keepChapterTitles) TextTracks::blank(p.data() + t.start, t.length, TextEncoding::bytes);
+            }
+            chapters.endList(count);
+        }
+        return IsoNode::branch(udta.typeCode, std::move(lists));
+    }
+
     void drop(const IsoNode &child)
     {
         ctx_.findings.push_back(describeDropped(child.type, int64_t(child.bytes().size()) + 8, &child.bytes()));
@@ -173,6 +258,16 @@ private:
         return IsoNode::parse(stbl->bytes());
     }
 
+    // The type of the first sample description.
+    static std::string sampleEntryOf(const std::vector<IsoNode> &trak)
+    {
+        const auto stbl = stblOf(trak);
+        if (!stbl) return "";
+        const IsoNode *stsd = IsoNode::find(*stbl, "stsd");
+        if (!stsd || stsd->bytes().size() < 16) return "";
+        return fourcc(stsd->bytes(), 12);
+    }
+
     static uint32_t trackIdOf(const std::vector<IsoNode> &trak)
     {
         const IsoNode *tkhd = IsoNode::find(trak, "tkhd");
@@ -190,12 +285,24 @@ private:
             if (auto stbl = stblOf(children)) {
                 for (const ByteRange &r : SampleTable::merged(*stbl)) ctx_.blankRanges.push_back(r);
             }
-            tracks.push_back({trackIdOf(children), std::nullopt, true});
+            TrackNote timed;
+            timed.trackId = trackIdOf(children);
+            timed.timed = true;
+            tracks.push_back(std::move(timed));
             ctx_.findings.push_back({MetadataCategory::timedTrack, "timed metadata track (" + handler + ")",
                                      int64_t(trak.bytes().size()) + 8, true, {}});
             return std::nullopt;
         }
-        TrackNote note{trackIdOf(children), std::nullopt, false};
+        TrackNote note;
+        note.trackId = trackIdOf(children);
+        const std::string entry = sampleEntryOf(children);
+        if (TextTracks::isTextHandler(handler) || TextTracks::isTextEntry(entry)) {
+            note.chapter = chapterIds_.count(note.trackId) > 0;
+            note.subtitle = !note.chapter;
+            note.entryType = entry.empty() ? handler : entry;
+            note.boxSize = int64_t(trak.bytes().size()) + 8;
+            if (auto stbl = stblOf(children)) note.samples = SampleTable::samples(*stbl);
+        }
         std::vector<IsoNode> kept;
         for (IsoNode &child : children) {
             if (child.type == "tkhd") {
@@ -331,11 +438,13 @@ private:
     }
 
     CleaningContext &ctx_;
+    const CleanOptions &options_;
+    std::set<uint32_t> chapterIds_;
 };
 
 // Samples of track fragments: the video ones join their track's target, those of dropped metadata
-// tracks are blanked, and absolute base offsets are remembered so that they follow the layout.
-void readFragment(ByteView moof, uint64_t moofStart, const MoovCleaner &moov, CleaningContext &ctx, uint64_t &budget)
+// tracks are blanked, those of text tracks are gathered for a look at their text, and absolute base offsets are remembered so that they follow the layout.
+void readFragment(ByteView moof, uint64_t moofStart, MoovCleaner &moov, CleaningContext &ctx, uint64_t &budget)
 {
     uint64_t previousEnd = moofStart;
     for (const IsoNode &traf : IsoNode::parse(moof)) {
@@ -396,6 +505,8 @@ void readFragment(ByteView moof, uint64_t moofStart, const MoovCleaner &moov, Cl
             for (const ByteRange &s : samples) {
                 if (s.length > 0) ctx.blankRanges.push_back(s);
             }
+        } else if (note->chapter || note->subtitle) {
+            note->samples.insert(note->samples.end(), samples.begin(), samples.end());
         }
     }
 }
@@ -476,6 +587,85 @@ void writeZeros(ByteTarget &out, uint64_t at, uint64_t length)
     }
 }
 
+// Reads every chapter sample and blanks its title text in place, unless titles are kept.
+size_t blankChapterTrack(ByteSource &input, const TrackNote &note, bool keep, CleaningContext &ctx, ChapterTally &tally)
+{
+    if (note.samples.size() > CleanerLimits::maxChapterSamples) throw UnsupportedContent("Too many chapters to clean safely");
+    uint64_t budget = CleanerLimits::maxChapterBytes;
+    size_t count = 0;
+    for (const ByteRange &s : note.samples) {
+        if (s.length < 2) continue;
+        // The 16-bit length bounds the title; boxes after it are not needed.
+        const size_t n = size_t(std::min<uint64_t>(s.length, 2 + 0xFFFF));
+        if (n > budget) throw UnsupportedContent("Too many chapters to clean safely");
+        budget -= n;
+        const SampleTitle title = TextTracks::titleOf(input.readSome(s.offset, n));
+        if (title.blank) continue;
+        ++count;
+        tally.add(title.text, title.length);
+        if (!keep) ctx.textBlanks.push_back({{s.offset + title.start, title.length}, title.encoding});
+    }
+    return count;
+}
+
+// The samples a subtitle track is searched in: the first ones, then as many spread over the rest,
+// since a drone writes zeros until its receiver has a fix.
+std::vector<ByteRange> probeSamples(const std::vector<ByteRange> &samples)
+{
+    const size_t half = CleanerLimits::textProbeSamples;
+    if (samples.size() <= 2 * half) return samples;
+    std::vector<ByteRange> out(samples.begin(), samples.begin() + ptrdiff_t(half));
+    const size_t rest = samples.size() - half;
+    for (size_t i = 0; i < half; ++i) out.push_back(samples[half + i * rest / half]);
+    return out;
+}
+
+std::optional<std::string> coordinatesIn(ByteSource &input, const TrackNote &note)
+{
+    for (const ByteRange &s : probeSamples(note.samples)) {
+        if (s.length == 0) continue;
+        const Bytes sample = input.readSome(s.offset, size_t(std::min<uint64_t>(s.length, CleanerLimits::textProbeBytes)));
+        if (auto found = TextTracks::findCoordinates(TextTracks::searchableText(sample, note.entryType))) return found;
+    }
+    return std::nullopt;
+}
+
+// Chapter titles are blanked and reported once; subtitle tracks that carry positions go the way of
+// timed metadata tracks, others stay as visible text with a caveat.
+void resolveTextTracks(ByteSource &input, IsoPlan &plan, MoovCleaner &moov, const CleanOptions &options)
+{
+    CleaningContext &ctx = plan.context;
+    ChapterTally &tally = moov.chapters;
+    std::vector<size_t> dropped;
+    for (const TrackNote &note : moov.tracks) {
+        if (note.chapter) {
+            tally.endList(blankChapterTrack(input, note, options.keepChapterTitles, ctx, tally));
+        } else if (note.subtitle) {
+            if (const auto position = coordinatesIn(input, note)) {
+                dropped.push_back(note.moovIndex);
+                for (const ByteRange &s : note.samples) {
+                    if (s.length > 0) ctx.blankRanges.push_back(s);
+                }
+                ctx.findings.push_back({MetadataCategory::gps, "subtitle track with coordinates (" + note.entryType + ")",
+                                        note.boxSize, true, {{"Coordinates", *position}}});
+            } else if (!note.samples.empty()) {
+                ctx.findings.push_back({MetadataCategory::comment, "subtitle track (" + note.entryType + "), kept",
+                                        note.boxSize, false, {}});
+                ctx.caveats.add(CleanCaveat::subtitlesKept);
+            }
+        }
+    }
+    std::sort(dropped.rbegin(), dropped.rend());
+    for (const size_t index : dropped) plan.moov.children->erase(plan.moov.children->begin() + ptrdiff_t(index));
+    if (tally.count > 0) {
+        const bool keep = options.keepChapterTitles;
+        MetadataFinding f{MetadataCategory::comment, "chapter titles x" + std::to_string(tally.count) + (keep ? ", kept" : ""),
+                          tally.bytes, !keep, {}};
+        for (const std::string &t : tally.titles) f.entries.push_back({"Chapter title", t});
+        ctx.findings.push_back(std::move(f));
+    }
+}
+
 }  // namespace
 
 std::string isoTimeText(uint64_t seconds)
@@ -526,7 +716,7 @@ std::vector<TopBox> IsoBmffHandler::walk(ByteSource &input)
     return boxes;
 }
 
-IsoPlan IsoBmffHandler::plan(ByteSource &input) const
+IsoPlan IsoBmffHandler::plan(ByteSource &input, const CleanOptions &options) const
 {
     const std::vector<TopBox> boxes = walk(input);
     if (boxes.empty()) throw FormatError("Empty media file");
@@ -575,7 +765,7 @@ IsoPlan IsoBmffHandler::plan(ByteSource &input) const
 
     if (plan.moovIndex) {
         const Bytes payload = payloadOf(plan.kept[*plan.moovIndex]);
-        MoovCleaner cleaner(ctx);
+        MoovCleaner cleaner(ctx, options);
         plan.moov = cleaner.clean(payload);
         if (!IsoNode::find(*plan.moov.children, "mvhd")) throw FormatError("moov has no mvhd (compressed moov?)");
         uint64_t budget = CleanerLimits::maxSamples;
@@ -591,19 +781,20 @@ IsoPlan IsoBmffHandler::plan(ByteSource &input) const
                 readFragment(moof, box.start, cleaner, ctx, budget);
             } catch (const FormatError &) {
                 // Samples of a dropped metadata track that cannot be found cannot be zeroed either.
-                const bool timed = std::any_of(cleaner.tracks.begin(), cleaner.tracks.end(),
-                                               [](const TrackNote &n) { return n.timed; });
-                if (timed) throw;
+                const bool needed = std::any_of(cleaner.tracks.begin(), cleaner.tracks.end(),
+                                                [](const TrackNote &n) { return n.needsSamples(); });
+                if (needed) throw;
                 if (!ctx.videoTargets.empty()) ctx.caveats.add(CleanCaveat::unsupportedCodecStream);
             }
         }
+        resolveTextTracks(input, plan, cleaner, options);
     }
     return plan;
 }
 
-HandlerResult IsoBmffHandler::sanitize(ByteSource &input, ByteTarget &output) const
+HandlerResult IsoBmffHandler::sanitize(ByteSource &input, ByteTarget &output, const CleanOptions &options) const
 {
-    IsoPlan plan = this->plan(input);
+    IsoPlan plan = this->plan(input, options);
     CleaningContext &ctx = plan.context;
 
     std::vector<OffsetMapping::Box> layout;
@@ -656,14 +847,17 @@ HandlerResult IsoBmffHandler::sanitize(ByteSource &input, ByteTarget &output) co
 
     std::vector<std::string> texts = ctx.configSeiTexts;
     const size_t count = ctx.configSeiTexts.size() + VideoScrub::run(output, ctx.videoTargets, media, texts, true);
+    // Titles go last, so that no later write into bytes they share with another track makes them
+    // readable again.
+    TextTracks::write(output, ctx.textBlanks, media);
     if (count > 0) ctx.findings.push_back(seiFinding(count, texts));
     output.finish();
     return {std::move(ctx.findings), std::move(ctx.caveats)};
 }
 
-HandlerResult IsoBmffHandler::scan(ByteSource &input) const
+HandlerResult IsoBmffHandler::scan(ByteSource &input, const CleanOptions &options) const
 {
-    IsoPlan plan = this->plan(input);
+    IsoPlan plan = this->plan(input, options);
     CleaningContext &ctx = plan.context;
     std::vector<std::string> texts = ctx.configSeiTexts;
     const size_t count =
@@ -673,17 +867,17 @@ HandlerResult IsoBmffHandler::scan(ByteSource &input) const
 }
 
 HandlerResult IsoBmffHandler::sanitize(const std::filesystem::path &input, const std::filesystem::path &output,
-                                       const CleanOptions &) const
+                                       const CleanOptions &options) const
 {
     FileSource source(input);
     FileTarget target(output);
-    return sanitize(source, target);
+    return sanitize(source, target, options);
 }
 
-HandlerResult IsoBmffHandler::scan(const std::filesystem::path &input, const CleanOptions &) const
+HandlerResult IsoBmffHandler::scan(const std::filesystem::path &input, const CleanOptions &options) const
 {
     FileSource source(input);
-    return scan(source);
+    return scan(source, options);
 }
 
 }  // namespace blanqo::iso

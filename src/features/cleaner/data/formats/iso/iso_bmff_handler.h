@@ -10,6 +10,7 @@
 #include "features/cleaner/data/formats/iso/iso_node.h"
 #include "features/cleaner/data/formats/iso/iso_offset_map.h"
 #include "features/cleaner/data/formats/iso/iso_sample_table.h"
+#include "features/cleaner/data/formats/iso/iso_text_tracks.h"
 #include "features/cleaner/data/byte_source.h"
 #include "features/cleaner/data/formats/iso/video_scrub.h"
 
@@ -28,6 +29,7 @@ struct CleaningContext {
     std::vector<MetadataFinding> findings;
     CaveatSet caveats;
     std::vector<ByteRange> blankRanges;  // input offsets
+    std::vector<TextBlank> textBlanks;   // chapter titles, input offsets
     std::vector<VideoTarget> videoTargets;
     // User-data SEI units taken out of decoder configuration records.
     std::vector<std::string> configSeiTexts;
@@ -59,10 +61,11 @@ public:
     HandlerResult scan(const std::filesystem::path &input, const CleanOptions &options) const override;
 
     // The same over any source and target, for the fuzz harness and tests.
-    HandlerResult sanitize(ByteSource &input, ByteTarget &output) const;
-    HandlerResult scan(ByteSource &input) const;
+    HandlerResult sanitize(ByteSource &input, ByteTarget &output,
+                           const CleanOptions &options = CleanOptions::cleaning()) const;
+    HandlerResult scan(ByteSource &input, const CleanOptions &options = CleanOptions::cleaning()) const;
 
-    IsoPlan plan(ByteSource &input) const;
+    IsoPlan plan(ByteSource &input, const CleanOptions &options = CleanOptions::cleaning()) const;
     static std::vector<TopBox> walk(ByteSource &input);
 
 private:

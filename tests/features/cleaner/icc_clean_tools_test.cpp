@@ -1,0 +1,99 @@
+// Colour profiles embedded by exiftool, and carried into a HEIF image by heif-enc: every format's
+// copy is checked with exiftool, and every profile shows in the report, dropped or kept.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "features/cleaner/data/clean_pipeline.h"
+#include "png_media_tools.h"
+
+using namespace blanqo;
+using namespace blanqo::test;
+
+namespace {
+
+// A version 2 display profile with one tag, its description: the smallest that exiftool and
+// libheif read as a real profile.
+Bytes iccProfile(std::string_view name)
+{
+    Bytes desc = bytesFrom("desc");
+    desc.resize(8, 0);
+    const Bytes count = be32(uint32_t(name.size() + 1));
+    desc.insert(desc.end(), count.begin(), count.end());
+    desc.insert(desc.end(), name.begin(), name.end());
+    desc.resize(desc.size() + 1 + 8 + 3 + 67, 0);  // terminator, empty Unicode and ScriptCode texts
+
+    Bytes icc(128, 0);
+    const auto put = [&](size_t at, const Bytes &b) { std::copy(b.begin(), b.end(), icc.begin() + ptrdiff_t(at)); };
+    put(0, be32(uint32_t(128 + 4 + 12 + desc.size())));
+    put(8, Bytes{2, 0x10, 0, 0});
+    put(12, bytesFrom("mntrRGB XYZ "));
+    put(36, bytesFrom("acsp"));
+    put(68, be32(0xF6D6));  // D50
+    put(72, be32(0x10000));
+    put(76, be32(0xD32D));
+    for (const Bytes &b : {be32(1), bytesFrom("desc"), be32(144), be32(uint32_t(desc.size())), desc}) {
+        icc.insert(icc.end(), b.begin(), b.end());
+    }
+    return icc;
+}
+
+std::string profileDescription(const fs::path &file) { return capture("exiftool -s3 -ProfileDescription " + quote(file)); }
+
+}  // namespace
+
+TEST(IccProfilesWithTools, EveryProfileIsReported)
+{
+    BLANQO_SKIP_WITHOUT_TOOLS("convert", "exiftool", "cwebp", "heif-enc");
+    TempDir dir;
+    const fs::path icc = dir / "display.icc", png = dir / "source.png";
+    writeFileBytes(icc, iccProfile("Test RGB"));
+    ASSERT_EQ(shell("convert -seed 4 -size 40x30 plasma:fractal -depth 8 " + quote(png)), 0);
+    const auto embed = [&](const fs::path &file) {
+        return shell("exiftool -q -q -overwrite_original " + quote("-ICC_Profile<=" + icc.string()) + " " + quote(file));
+    };
+    const struct {
+        const char *name;
+        std::string make;  // from the plain PNG
+        bool kept;
+        const char *finding;
+    } cases[] = {
+        {"photo.jpg", "convert {in} {out}", false, "colorProfile(ICC profile)"},
+        {"photo.png", "cp {in} {out}", false, "colorProfile(ICC profile)"},
+        // The TIFF handler names every removed tag outside its table by number.
+        {"photo.tif", "convert {in} {out}", false, "exif(tag 34675)"},
+        {"photo.webp", "cwebp -quiet {in} -o {out}", false, "colorProfile(ICC profile)"},
+        // heif-enc carries the profile of its input into a colr property, which the copy keeps.
+        {"photo.heic", "heif-enc -q 60 {tagged} -o {out} >/dev/null", true, "colorProfile(ICC profile (kept))"},
+    };
+    const fs::path tagged = dir / "tagged.jpg";
+    ASSERT_EQ(shell("convert " + quote(png) + " " + quote(tagged)), 0);
+    ASSERT_EQ(embed(tagged), 0);
+    fs::create_directories(dir / "out");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir / c.name;
+        std::string command = c.make;
+        for (const auto &[key, value] : {std::pair<std::string, fs::path>{"{in}", png}, {"{out}", file}, {"{tagged}", tagged}}) {
+            if (const size_t at = command.find(key); at != std::string::npos) command.replace(at, key.size(), quote(value));
+        }
+        ASSERT_EQ(shell(command), 0);
+        if (!c.kept) {
+            ASSERT_EQ(embed(file), 0);
+        }
+        ASSERT_EQ(profileDescription(file), "Test RGB\n");
+
+        const CleanReport r = CleanPipeline().run(file, dir / "out");
+        ASSERT_EQ(r.status, CleanStatus::verifiedClean) << r.toJson();
+        // One non-sensitive finding, whatever the other blocks of the file.
+        std::vector<MetadataFinding> profiles;
+        for (const auto &f : r.findings) {
+            if (f.toString() == c.finding) profiles.push_back(f);
+        }
+        ASSERT_EQ(profiles.size(), 1u) << r.toJson();
+        EXPECT_FALSE(profiles[0].sensitive);
+        EXPECT_GT(profiles[0].byteCount, 0);
+        ASSERT_TRUE(r.outputPath);
+        EXPECT_EQ(profileDescription(*r.outputPath), c.kept ? "Test RGB\n" : "");
+    }
+}
