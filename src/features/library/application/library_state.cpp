@@ -66,12 +66,6 @@ QCoro::Task<std::optional<TableDocument>> readTable(QString path)
     co_return co_await readTableFile(path);
 }
 
-template <typename T>
-QCoro::Task<T> ready(T value)
-{
-    co_return value;
-}
-
 QList<LibraryEntry> onlyFavorites(const QList<LibraryEntry> &entries)
 {
     QList<LibraryEntry> result;
@@ -79,6 +73,20 @@ QList<LibraryEntry> onlyFavorites(const QList<LibraryEntry> &entries)
         if (entry.favorite)
             result.append(entry);
     return result;
+}
+
+// Derived from a whole listing, which may hold the entire workspace: worked out on a worker
+// (the listing is shared, not copied).
+QCoro::Task<QList<LibraryEntry>> favoritesOf(QList<LibraryEntry> entries)
+{
+    auto work = onWorker([entries] { return onlyFavorites(entries); });
+    co_return (co_await std::move(work)).take();
+}
+
+QCoro::Task<DirStats> statsOf(QList<LibraryEntry> entries)
+{
+    auto work = onWorker([entries] { return countKinds(entries); });
+    co_return (co_await std::move(work)).take();
 }
 
 QStringList foldersUnder(const QString &folder)
@@ -207,7 +215,7 @@ LibraryState::LibraryState(WorkspaceController *workspace, std::shared_ptr<Stora
 
     const QPointer<EntriesHolder> index(_index);
     _favorites = new EntriesHolder(
-        [index] { return ready(index ? onlyFavorites(index->value()) : QList<LibraryEntry>()); }, false, this);
+        [index] { return favoritesOf(index ? index->value() : QList<LibraryEntry>()); }, false, this);
     // Observing the favorites observes the index they are computed from.
     _favorites->setReadyPredicate([index] {
         if (!index)
@@ -231,6 +239,8 @@ void LibraryState::_rebuildRepository()
 {
     const auto root = _workspace ? _workspace->root() : std::nullopt;
     _repository = root ? std::make_shared<LibraryRepository>(*root, _storage) : nullptr;
+    // What was selected belongs to the previous workspace: no bulk action may reach it.
+    setSelectedEntries({});
     emit repositoryChanged();
     for (auto *holder : std::as_const(_directories))
         holder->markStale();
@@ -286,7 +296,7 @@ DirStatsHolder *LibraryState::dirStats(const QString &folder)
         return holder;
     const QPointer<EntriesHolder> recursive(dirRecursive(key));
     auto *holder = new DirStatsHolder(
-        [recursive] { return ready(recursive ? countKinds(recursive->value()) : DirStats{}); }, true, this);
+        [recursive] { return statsOf(recursive ? recursive->value() : QList<LibraryEntry>()); }, true, this);
     holder->setReadyPredicate([recursive] { return !recursive || recursive->isReady(); });
     holder->follow(recursive);
     connect(recursive, &StateHolder::changed, holder, &StateHolder::markStale);
