@@ -149,16 +149,7 @@ void BM_EmptyTrash(benchmark::State &bs)
     }
     writeStringAtomic(b.path(QStringLiteral(".clipboard/trash.json")), dumpJson(index));
     b.state.trash()->observe(&b.screen);
-    Bench::measure(bs, [&](QEventLoop &loop) {
-        [](QPointer<LibraryController> controller, QPointer<QEventLoop> loop) -> QCoro::Task<void> {
-            try {
-                co_await controller->emptyTrash();
-            } catch (...) {
-            }
-            if (loop)
-                loop->quit();
-        }(&b.controller, &loop);
-    });
+    b.measureAction(bs, [&] { b.actions.emptyTrash(); });
     if (QDir(trashDir).entryList(QDir::Files).size() != 0)
         bs.SkipWithError("trash not emptied");
 }
