@@ -632,6 +632,8 @@ QCoro::Task<void> LibraryRepository::emptyTrash(BulkProgress progress)
     const auto self = shared_from_this();
     const QList<TrashEntry> entries = co_await _trash->list();
     const QString trashDir = _trash->trashDir();
+    constexpr qsizetype indexWriteEvery = 500;
+    QStringList deleted;
     qsizetype left = 0;
     qsizetype next = 0;
     while (next < entries.size()) {
@@ -642,7 +644,6 @@ QCoro::Task<void> LibraryRepository::emptyTrash(BulkProgress progress)
             });
         });
         const auto batch = (co_await std::move(work)).take();
-        QStringList deleted;
         for (const auto &outcome : batch) {
             if (outcome.error) {
                 logError("Emptying the trash", *outcome.error);
@@ -651,9 +652,13 @@ QCoro::Task<void> LibraryRepository::emptyTrash(BulkProgress progress)
                 deleted.append(outcome.value);
             }
         }
-        if (!deleted.isEmpty())
-            co_await self->_trash->removeAll(deleted);
         next += batch.size();
+        // Each write rewrites the whole index: items leave it a few hundred at a time.
+        if (!deleted.isEmpty() && (deleted.size() >= indexWriteEvery || next == entries.size())) {
+            auto removing = self->_trash->removeAll(deleted);
+            co_await std::move(removing);
+            deleted.clear();
+        }
         report(progress, next, entries.size());
     }
     if (left > 0)
