@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -40,18 +41,36 @@ QCoro::Task<QList<LibraryEntry>> listFolder(std::shared_ptr<LibraryRepository> r
     co_return co_await repo->listEntries(folder);
 }
 
-QCoro::Task<QList<LibraryEntry>> listUnder(std::shared_ptr<LibraryRepository> repo, QString folder)
+// Freeing a listing of the whole workspace takes the UI thread tens of milliseconds: the one a
+// holder is about to replace is held here until the new one is published, then let go on a
+// worker, where its last reference most likely ends.
+void releaseAfterPublication(QList<LibraryEntry> previous)
 {
-    if (!repo)
-        co_return {};
-    co_return co_await repo->listAllUnder(folder, true);
+    if (previous.size() < 1000)
+        return;
+    QTimer::singleShot(0, [previous = std::move(previous)]() mutable {
+        auto release = onWorker([last = std::move(previous)] {});
+        Q_UNUSED(release)
+    });
 }
 
-QCoro::Task<QList<LibraryEntry>> listIndex(std::shared_ptr<LibraryRepository> repo)
+QCoro::Task<QList<LibraryEntry>> listUnder(std::shared_ptr<LibraryRepository> repo, QString folder,
+                                           QList<LibraryEntry> previous)
 {
     if (!repo)
         co_return {};
-    co_return co_await repo->listAllEntries();
+    QList<LibraryEntry> entries = co_await repo->listAllUnder(folder, true);
+    releaseAfterPublication(std::move(previous));
+    co_return entries;
+}
+
+QCoro::Task<QList<LibraryEntry>> listIndex(std::shared_ptr<LibraryRepository> repo, QList<LibraryEntry> previous)
+{
+    if (!repo)
+        co_return {};
+    QList<LibraryEntry> entries = co_await repo->listAllEntries();
+    releaseAfterPublication(std::move(previous));
+    co_return entries;
 }
 
 QCoro::Task<QList<TrashEntry>> listTrash(std::shared_ptr<LibraryRepository> repo)
@@ -210,7 +229,12 @@ LibraryState::LibraryState(WorkspaceController *workspace, std::shared_ptr<Stora
     : QObject(parent), _workspace(workspace), _storage(std::move(storage))
 {
     const QPointer<LibraryState> self(this);
-    _index = new EntriesHolder([self] { return listIndex(self ? self->_repository : nullptr); }, false, this);
+    _index = new EntriesHolder(
+        [self] {
+            return listIndex(self ? self->_repository : nullptr,
+                             self && self->_index ? self->_index->value() : QList<LibraryEntry>());
+        },
+        false, this);
     _trash = new TrashHolder([self] { return listTrash(self ? self->_repository : nullptr); }, true, this);
 
     const QPointer<EntriesHolder> index(_index);
@@ -274,8 +298,13 @@ EntriesHolder *LibraryState::dirRecursive(const QString &folder)
     if (auto *holder = _recursive.value(key))
         return holder;
     const QPointer<LibraryState> self(this);
-    auto *holder = new EntriesHolder([self, key] { return listUnder(self ? self->_repository : nullptr, key); },
-                                     false, this);
+    auto *holder = new EntriesHolder(
+        [self, key] {
+            const EntriesHolder *current = self ? self->_recursive.value(key) : nullptr;
+            return listUnder(self ? self->_repository : nullptr, key,
+                             current ? current->value() : QList<LibraryEntry>());
+        },
+        false, this);
     _recursive.insert(key, holder);
     EntriesHolder *folderListing = directory(key);
     // The folder's watch tells when the tree below it changed; while its listing loads, the walk
