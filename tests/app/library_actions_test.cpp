@@ -151,3 +151,86 @@ TEST(LibraryActions, ImportReportsCountCopiesMovesAndFailures)
     EXPECT_FALSE(QFileInfo::exists(one));
     EXPECT_TRUE(QFileInfo::exists(f.path("Sub/two.jpg")));
 }
+
+TEST(LibraryActions, AfterAWorkspaceChangeTheOldSelectionIsGoneAndBulkActionsRefuseItsPaths)
+{
+    Fixture f;
+    writeTestFile(f.path("a.md"), "a");
+    writeTestFile(f.path("b.jpg"), "b");
+    f.open();
+    f.state.setSelectedEntries({f.path("a.md"), f.path("b.jpg")});
+
+    const QString other = QDir(f.dir.path()).canonicalPath() + QStringLiteral("/other");
+    QDir().mkpath(other + QStringLiteral("/dest"));
+    QSignalSpy selection(&f.state, &LibraryState::selectedEntriesChanged);
+    ASSERT_TRUE(awaitSync(f.workspaceController.setRoot(other)));
+    EXPECT_TRUE(f.state.selectedEntries().isEmpty());
+    EXPECT_EQ(selection.count(), 1);
+
+    // A screen that still holds the old paths: nothing of the previous workspace is touched.
+    const QStringList old{f.path("a.md"), f.path("b.jpg")};
+    EXPECT_EQ(f.run([&] { f.actions.moveAllToTrash(old, other); }), QStringLiteral("0 item(s) deleted"));
+    EXPECT_EQ(f.run([&] { f.actions.moveAll(old, other + QStringLiteral("/dest"), other); }),
+              QStringLiteral("0 item(s) moved"));
+    EXPECT_TRUE(QFileInfo::exists(f.path("a.md")));
+    EXPECT_TRUE(QFileInfo::exists(f.path("b.jpg")));
+
+    // Nor may the current workspace's entries leave it, or the workspace itself go.
+    writeTestFile(other + QStringLiteral("/c.md"), "c");
+    EXPECT_EQ(f.run([&] { f.actions.moveAll({other + QStringLiteral("/c.md")}, f.workspace, other); }),
+              QStringLiteral("0 item(s) moved"));
+    EXPECT_EQ(f.run([&] { f.actions.moveAllToTrash({other}, other); }), QStringLiteral("0 item(s) deleted"));
+    EXPECT_TRUE(QFileInfo::exists(other + QStringLiteral("/c.md")));
+}
+
+TEST(LibraryActions, BulkActionsReportProgressUpToEveryItemThenClearIt)
+{
+    constexpr int count = 30;
+    Fixture f;
+    QTemporaryDir outside;
+    QStringList inside, sources;
+    for (int i = 0; i < count; ++i) {
+        inside.append(f.path(QStringLiteral("src/item_%1.md").arg(i)));
+        writeTestFile(inside.last(), "x");
+        sources.append(outside.filePath(QStringLiteral("in_%1.jpg").arg(i)));
+        writeTestFile(sources.last(), "y");
+    }
+    QDir().mkpath(f.path("dest"));
+    f.open();
+
+    const struct {
+        const char *name;
+        std::function<void()> action;
+        QString message;
+    } cases[] = {
+        {"move", [&] { f.actions.moveAll(inside, f.path("dest"), f.path("src")); }, "30 item(s) moved"},
+        {"import", [&] { f.actions.importPaths(f.path("dest"), sources, true); }, "30 item(s) moved."},
+        {"delete",
+         [&] {
+             QStringList moved;
+             for (const QString &path : std::as_const(inside))
+                 moved.append(f.path("dest/") + QFileInfo(path).fileName());
+             f.actions.moveAllToTrash(moved, f.path("dest"));
+         },
+         "30 item(s) deleted"},
+        {"empty trash", [&] { f.actions.emptyTrash(); }, "The trash is empty"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QPair<int, int>> seen;
+        const auto connection = QObject::connect(&f.actions, &LibraryActions::progressChanged, [&] {
+            seen.append({f.actions.progressDone(), f.actions.progressTotal()});
+        });
+        EXPECT_EQ(f.run(c.action), c.message);
+        QObject::disconnect(connection);
+
+        // Counts only go up, the last one before the end names every item, and the end clears it.
+        ASSERT_GE(seen.size(), 2);
+        EXPECT_EQ(seen.last(), (QPair<int, int>{0, 0}));
+        EXPECT_EQ(seen[seen.size() - 2], (QPair<int, int>{count, count}));
+        for (qsizetype i = 1; i + 1 < seen.size(); ++i)
+            EXPECT_LE(seen[i - 1].first, seen[i].first);
+        EXPECT_EQ(f.actions.progressTotal(), 0);
+    }
+    EXPECT_TRUE(QDir(f.path(".clipboard/trash")).isEmpty());
+}

@@ -29,7 +29,7 @@ const QStringList kKeys = {
     u"assistantSettings"_s, u"assistantSettingsHint"_s, u"assistantSuggestions"_s,
     u"assistantWorking"_s, u"attach"_s, u"attachFiles"_s, u"attachMedia"_s, u"attachmentDeleted"_s,
     u"attachments"_s, u"attachPhoto"_s, u"availableBalance"_s, u"blanqoKeepCopy"_s,
-    u"blanqoProgress"_s, u"blanqoReplaceOriginal"_s, u"blanqoSkip"_s, u"blanqoSummary"_s, u"bold"_s,
+    u"blanqoProgress"_s, u"blanqoReplaceOriginal"_s, u"blanqoSkip"_s, u"blanqoSummary"_s, u"bold"_s, u"bulkProgress"_s,
     u"bulletList"_s, u"cancel"_s, u"cash"_s, u"changeWorkspace"_s, u"checklistItemHint"_s, u"checklistTitleHint"_s,
     u"chooseDestination"_s, u"chooseThisFolder"_s, u"chooseWorkspace"_s, u"cleanAll"_s,
     u"cleanCopyErased"_s, u"cleanHideValues"_s, u"cleanMediaCta"_s, u"cleanNothingFound"_s,
@@ -120,9 +120,9 @@ QList<QMetaProperty> ownProperties()
 
 TEST(AppStringsTest, MetaObjectExposesExactlyTheTableKeys)
 {
-    ASSERT_EQ(kKeys.size(), 376);
+    ASSERT_EQ(kKeys.size(), 377);
     const QSet<QString> expected(kKeys.cbegin(), kKeys.cend());
-    ASSERT_EQ(expected.size(), 376) << "duplicate key in the test's list";
+    ASSERT_EQ(expected.size(), 377) << "duplicate key in the test's list";
 
     QStringList exposed;
     for (const QMetaProperty &prop : ownProperties()) {
@@ -139,7 +139,7 @@ TEST(AppStringsTest, MetaObjectExposesExactlyTheTableKeys)
         exposed.append(QString::fromLatin1(method.name()));
     }
 
-    EXPECT_EQ(exposed.size(), 376);
+    EXPECT_EQ(exposed.size(), 377);
     const QSet<QString> exposedSet(exposed.cbegin(), exposed.cend());
     EXPECT_EQ(exposedSet.size(), exposed.size()) << "a key is exposed twice (overload or clash)";
     for (const QString &key : expected)
@@ -265,6 +265,8 @@ TEST(AppStringsTest, ParameterisedEntries)
         {"plain decimal, no grouping", u"en"_s, [](auto &s) { return s.nSelected(12345); },
          u"12345 selected"_s},
         {"progress", u"en"_s, [](auto &s) { return s.blanqoProgress(2, 5); }, u"Image 2 of 5"_s},
+        {"bulk progress", u"en"_s, [](auto &s) { return s.bulkProgress(3, 500); }, u"3 of 500"_s},
+        {"bulk progress mg", u"mg"_s, [](auto &s) { return s.bulkProgress(3, 500); }, u"3 amin'ny 500"_s},
         {"clean summary", u"en"_s, [](auto &s) { return s.blanqoSummary(1, 3); },
          u"1 replaced, 3 copy(ies) created"_s},
         {"copied with files", u"en"_s, [](auto &s) { return s.copiedWithFiles(2); },

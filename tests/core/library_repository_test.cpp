@@ -1,5 +1,6 @@
 #include "features/library/data/file_system_error.h"
 #include "features/library/data/library_repository.h"
+#include "core/services/atomic_file.h"
 
 #include "support/await.h"
 #include "support/files.h"
@@ -7,6 +8,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
@@ -408,6 +411,61 @@ TEST(LibraryRepositoryOperations, ImportPaths)
     EXPECT_EQ(awaitSync(f.repo->importPaths(f.at(QStringLiteral("dest/album/notes")), {f.at(QStringLiteral("dest/album"))}, true)),
               QStringList{f.at(QStringLiteral("dest/album"))});
     EXPECT_TRUE(QFile::exists(f.at(QStringLiteral("dest/album/x.png"))));
+}
+
+TEST(LibraryRepositoryOperations, MovingInFlushesEachCopyToDiskBeforeDeletingItsSource)
+{
+    Fixture f;
+    f.folder(QStringLiteral("dest"));
+    const QString file = f.outside(QStringLiteral("in/photo.jpg"));
+    const QString text = f.outside(QStringLiteral("in/list.txt"));
+    const QString nested = f.outside(QStringLiteral("in/album/x.png"));
+    ASSERT_TRUE(writeTestFile(file, "jpg"));
+    ASSERT_TRUE(writeTestFile(text, "liste"));
+    ASSERT_TRUE(writeTestFile(nested, "png"));
+
+    // For each copy made durable: its name, and whether its source was still there.
+    struct Synced {
+        QString copy;
+        bool sourceStillThere = false;
+    };
+    QList<Synced> synced;
+    QMutex mutex;
+    const QHash<QString, QString> sourceOf{{f.at(QStringLiteral("dest/photo.jpg")), file},
+                                           {f.at(QStringLiteral("dest/list.md")), text},
+                                           {f.at(QStringLiteral("dest/album/x.png")), nested}};
+    setSyncObserver([&](const QString &path) {
+        const QMutexLocker lock(&mutex);
+        synced.append({QDir::cleanPath(path), QFile::exists(sourceOf.value(QDir::cleanPath(path)))});
+    });
+    const QStringList notImported = awaitSync(
+        f.repo->importPaths(f.at(QStringLiteral("dest")), {file, text, f.outside(QStringLiteral("in/album"))}, true));
+    setSyncObserver({});
+
+    EXPECT_TRUE(notImported.isEmpty());
+    QStringList copies;
+    for (const Synced &s : std::as_const(synced)) {
+        copies.append(s.copy);
+        EXPECT_TRUE(s.sourceStillThere) << s.copy.toStdString();
+    }
+    copies.sort();
+    QStringList expected = sourceOf.keys();
+    expected.sort();
+    EXPECT_EQ(copies, expected);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(QFile::exists(f.outside(QStringLiteral("in/album"))));
+
+    // A plain copy in is not held up by flushes.
+    ASSERT_TRUE(writeTestFile(file, "jpg"));
+    synced.clear();
+    setSyncObserver([&](const QString &path) {
+        const QMutexLocker lock(&mutex);
+        synced.append({path, true});
+    });
+    EXPECT_TRUE(awaitSync(f.repo->importPaths(f.at(QStringLiteral("dest")), {file}, false)).isEmpty());
+    setSyncObserver({});
+    EXPECT_TRUE(synced.isEmpty());
+    EXPECT_TRUE(QFile::exists(file));
 }
 
 TEST(LibraryRepositoryOperations, StoreCleanedAndAttachments)

@@ -2136,6 +2136,11 @@ QString AppStrings::blanqoProgress(int index, int count) const
     return _t(u"Image %1 sur %2", u"Image %1 of %2", u"Sary %1 amin'ny %2").arg(index).arg(count);
 }
 
+QString AppStrings::bulkProgress(int done, int total) const
+{
+    return _t(u"%1 sur %2", u"%1 of %2", u"%1 amin'ny %2").arg(done).arg(total);
+}
+
 QString AppStrings::blanqoSummary(int replaced, int copied) const
 {
     return _t(u"%1 remplacé(s), %2 copie(s) créée(s)", u"%1 replaced, %2 copy(ies) created",

@@ -697,6 +697,8 @@ public:
     // Numbers are written in plain decimal, without grouping.
     Q_INVOKABLE QString blanqoProgress(int index, int count) const;
     Q_INVOKABLE QString blanqoSummary(int replaced, int copied) const;
+    // Items handled of a bulk action: "3 of 500".
+    Q_INVOKABLE QString bulkProgress(int done, int total) const;
     Q_INVOKABLE QString cleanRemovedCount(int n) const;
     Q_INVOKABLE QString copiedWithFiles(int n) const;
     Q_INVOKABLE QString deleteItemsTitle(int n) const;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 
 #ifdef _WIN32
 #include <io.h>
@@ -19,6 +20,17 @@
 
 namespace {
 
+QMutex observerMutex;
+std::function<void(const QString &)> syncObserver;
+
+} // namespace
+
+void setSyncObserver(std::function<void(const QString &)> observer)
+{
+    const QMutexLocker lock(&observerMutex);
+    syncObserver = std::move(observer);
+}
+
 void syncToDisk(QFile &file)
 {
 #ifdef _WIN32
@@ -30,7 +42,12 @@ void syncToDisk(QFile &file)
         throw AppError(AppError::Kind::writeFailed, QStringLiteral("Cannot flush %1: %2")
                            .arg(file.fileName(), QString::fromLocal8Bit(std::strerror(errno))));
 #endif
+    const QMutexLocker lock(&observerMutex);
+    if (syncObserver)
+        syncObserver(file.fileName());
 }
+
+namespace {
 
 void replaceFile(const QString &from, const QString &to)
 {

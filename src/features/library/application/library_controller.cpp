@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
+
+#include <exception>
 
 LibraryController::LibraryController(LibraryState *state, QObject *parent) : QObject(parent), _state(state) {}
 
@@ -26,6 +29,16 @@ void LibraryController::_touchDirectory(const QPointer<LibraryState> &state, con
 {
     if (state)
         state->markDirectoryStale(folder);
+}
+
+void LibraryController::_touchParents(const QPointer<LibraryState> &state, const QStringList &paths)
+{
+    QSet<QString> parents;
+    for (const QString &path : paths)
+        parents.insert(QFileInfo(path).path());
+    for (const QString &parent : std::as_const(parents))
+        _touchDirectory(state, parent);
+    _touchIndex(state);
 }
 
 // Every operation copies the repository and the state handle before its first suspension:
@@ -90,14 +103,39 @@ QCoro::Task<void> LibraryController::duplicate(QString path, QString parentFolde
     _touchIndex(state);
 }
 
-QCoro::Task<QStringList> LibraryController::importPaths(QString destinationFolder, QStringList sources, bool move)
+QCoro::Task<QStringList> LibraryController::importPaths(QString destinationFolder, QStringList sources, bool move,
+                                                        BulkProgress progress)
 {
     const auto repo = _repo();
     const QPointer<LibraryState> state = _state;
-    QStringList skipped = co_await repo->importPaths(destinationFolder, sources, move);
+    auto importing = repo->importPaths(destinationFolder, sources, move, progress);
+    QStringList skipped = co_await std::move(importing);
     _touchDirectory(state, destinationFolder);
     _touchIndex(state);
     co_return skipped;
+}
+
+QCoro::Task<QStringList> LibraryController::moveAll(QStringList paths, QString destinationFolder, BulkProgress progress)
+{
+    const auto repo = _repo();
+    const QPointer<LibraryState> state = _state;
+    auto moves = repo->moveAll(paths, destinationFolder, progress);
+    QStringList failed = co_await std::move(moves);
+    _touchDirectory(state, destinationFolder);
+    _touchParents(state, paths);
+    co_return failed;
+}
+
+QCoro::Task<QStringList> LibraryController::moveAllToTrash(QStringList paths, BulkProgress progress)
+{
+    const auto repo = _repo();
+    const QPointer<LibraryState> state = _state;
+    auto trashing = repo->moveAllToTrash(paths, progress);
+    QStringList failed = co_await std::move(trashing);
+    if (state)
+        state->markTrashStale();
+    _touchParents(state, paths);
+    co_return failed;
 }
 
 QCoro::Task<void> LibraryController::setFavorite(QString path, bool favorite, QString parentFolder)
@@ -191,13 +229,22 @@ QCoro::Task<void> LibraryController::deleteForever(QString id)
         state->markTrashStale();
 }
 
-QCoro::Task<void> LibraryController::emptyTrash()
+QCoro::Task<void> LibraryController::emptyTrash(BulkProgress progress)
 {
     const auto repo = _repo();
     const QPointer<LibraryState> state = _state;
-    co_await repo->emptyTrash();
+    std::exception_ptr failure;
+    try {
+        auto emptying = repo->emptyTrash(progress);
+        co_await std::move(emptying);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Some items may be gone even when others stayed.
     if (state)
         state->markTrashStale();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QCoro::Task<QString> LibraryController::storeCleaned(QString originalPath, QString cleanedPath, bool replace,

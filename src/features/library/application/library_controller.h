@@ -30,7 +30,12 @@ public:
     QCoro::Task<void> move(QString path, QString destinationFolder, QString currentFolder);
     QCoro::Task<void> duplicate(QString path, QString parentFolder);
     // The sources that were not imported.
-    QCoro::Task<QStringList> importPaths(QString destinationFolder, QStringList sources, bool move);
+    QCoro::Task<QStringList> importPaths(QString destinationFolder, QStringList sources, bool move,
+                                         BulkProgress progress = {});
+    // Bulk forms, with progress after each batch; the paths that failed. Paths outside the
+    // current workspace always fail.
+    QCoro::Task<QStringList> moveAll(QStringList paths, QString destinationFolder, BulkProgress progress = {});
+    QCoro::Task<QStringList> moveAllToTrash(QStringList paths, BulkProgress progress = {});
     QCoro::Task<void> setFavorite(QString path, bool favorite, QString parentFolder);
     QCoro::Task<void> setTags(QString path, QStringList tags, QString parentFolder);
     QCoro::Task<void> setNoteSeparator(QString path, std::optional<QString> separator, QString parentFolder);
@@ -42,7 +47,7 @@ public:
     QCoro::Task<void> moveToTrash(QString path, std::optional<QString> parentDir = std::nullopt);
     QCoro::Task<void> restoreFromTrash(QString id);
     QCoro::Task<void> deleteForever(QString id);
-    QCoro::Task<void> emptyTrash();
+    QCoro::Task<void> emptyTrash(BulkProgress progress = {});
     QCoro::Task<QString> storeCleaned(QString originalPath, QString cleanedPath, bool replace,
                                       std::optional<QString> parentDir = std::nullopt);
     QCoro::Task<QString> storeCleanedIn(QString folder, QString originalPath, QString cleanedPath);
@@ -58,6 +63,8 @@ private:
     // The state may be gone by the time an operation ends, hence the static markers.
     static void _touchIndex(const QPointer<LibraryState> &state);
     static void _touchDirectory(const QPointer<LibraryState> &state, const QString &folder);
+    // The folders that held `paths`, and the index.
+    static void _touchParents(const QPointer<LibraryState> &state, const QStringList &paths);
 
     QPointer<LibraryState> _state;
 };

@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -40,18 +41,36 @@ QCoro::Task<QList<LibraryEntry>> listFolder(std::shared_ptr<LibraryRepository> r
     co_return co_await repo->listEntries(folder);
 }
 
-QCoro::Task<QList<LibraryEntry>> listUnder(std::shared_ptr<LibraryRepository> repo, QString folder)
+// Freeing a listing of the whole workspace takes the UI thread tens of milliseconds: the one a
+// holder is about to replace is held here until the new one is published, then let go on a
+// worker, where its last reference most likely ends.
+void releaseAfterPublication(QList<LibraryEntry> previous)
 {
-    if (!repo)
-        co_return {};
-    co_return co_await repo->listAllUnder(folder, true);
+    if (previous.size() < 1000)
+        return;
+    QTimer::singleShot(0, [previous = std::move(previous)]() mutable {
+        auto release = onWorker([last = std::move(previous)] {});
+        Q_UNUSED(release)
+    });
 }
 
-QCoro::Task<QList<LibraryEntry>> listIndex(std::shared_ptr<LibraryRepository> repo)
+QCoro::Task<QList<LibraryEntry>> listUnder(std::shared_ptr<LibraryRepository> repo, QString folder,
+                                           QList<LibraryEntry> previous)
 {
     if (!repo)
         co_return {};
-    co_return co_await repo->listAllEntries();
+    QList<LibraryEntry> entries = co_await repo->listAllUnder(folder, true);
+    releaseAfterPublication(std::move(previous));
+    co_return entries;
+}
+
+QCoro::Task<QList<LibraryEntry>> listIndex(std::shared_ptr<LibraryRepository> repo, QList<LibraryEntry> previous)
+{
+    if (!repo)
+        co_return {};
+    QList<LibraryEntry> entries = co_await repo->listAllEntries();
+    releaseAfterPublication(std::move(previous));
+    co_return entries;
 }
 
 QCoro::Task<QList<TrashEntry>> listTrash(std::shared_ptr<LibraryRepository> repo)
@@ -66,12 +85,6 @@ QCoro::Task<std::optional<TableDocument>> readTable(QString path)
     co_return co_await readTableFile(path);
 }
 
-template <typename T>
-QCoro::Task<T> ready(T value)
-{
-    co_return value;
-}
-
 QList<LibraryEntry> onlyFavorites(const QList<LibraryEntry> &entries)
 {
     QList<LibraryEntry> result;
@@ -79,6 +92,20 @@ QList<LibraryEntry> onlyFavorites(const QList<LibraryEntry> &entries)
         if (entry.favorite)
             result.append(entry);
     return result;
+}
+
+// Derived from a whole listing, which may hold the entire workspace: worked out on a worker
+// (the listing is shared, not copied).
+QCoro::Task<QList<LibraryEntry>> favoritesOf(QList<LibraryEntry> entries)
+{
+    auto work = onWorker([entries] { return onlyFavorites(entries); });
+    co_return (co_await std::move(work)).take();
+}
+
+QCoro::Task<DirStats> statsOf(QList<LibraryEntry> entries)
+{
+    auto work = onWorker([entries] { return countKinds(entries); });
+    co_return (co_await std::move(work)).take();
 }
 
 QStringList foldersUnder(const QString &folder)
@@ -202,12 +229,17 @@ LibraryState::LibraryState(WorkspaceController *workspace, std::shared_ptr<Stora
     : QObject(parent), _workspace(workspace), _storage(std::move(storage))
 {
     const QPointer<LibraryState> self(this);
-    _index = new EntriesHolder([self] { return listIndex(self ? self->_repository : nullptr); }, false, this);
+    _index = new EntriesHolder(
+        [self] {
+            return listIndex(self ? self->_repository : nullptr,
+                             self && self->_index ? self->_index->value() : QList<LibraryEntry>());
+        },
+        false, this);
     _trash = new TrashHolder([self] { return listTrash(self ? self->_repository : nullptr); }, true, this);
 
     const QPointer<EntriesHolder> index(_index);
     _favorites = new EntriesHolder(
-        [index] { return ready(index ? onlyFavorites(index->value()) : QList<LibraryEntry>()); }, false, this);
+        [index] { return favoritesOf(index ? index->value() : QList<LibraryEntry>()); }, false, this);
     // Observing the favorites observes the index they are computed from.
     _favorites->setReadyPredicate([index] {
         if (!index)
@@ -231,6 +263,8 @@ void LibraryState::_rebuildRepository()
 {
     const auto root = _workspace ? _workspace->root() : std::nullopt;
     _repository = root ? std::make_shared<LibraryRepository>(*root, _storage) : nullptr;
+    // What was selected belongs to the previous workspace: no bulk action may reach it.
+    setSelectedEntries({});
     emit repositoryChanged();
     for (auto *holder : std::as_const(_directories))
         holder->markStale();
@@ -264,8 +298,13 @@ EntriesHolder *LibraryState::dirRecursive(const QString &folder)
     if (auto *holder = _recursive.value(key))
         return holder;
     const QPointer<LibraryState> self(this);
-    auto *holder = new EntriesHolder([self, key] { return listUnder(self ? self->_repository : nullptr, key); },
-                                     false, this);
+    auto *holder = new EntriesHolder(
+        [self, key] {
+            const EntriesHolder *current = self ? self->_recursive.value(key) : nullptr;
+            return listUnder(self ? self->_repository : nullptr, key,
+                             current ? current->value() : QList<LibraryEntry>());
+        },
+        false, this);
     _recursive.insert(key, holder);
     EntriesHolder *folderListing = directory(key);
     // The folder's watch tells when the tree below it changed; while its listing loads, the walk
@@ -286,7 +325,7 @@ DirStatsHolder *LibraryState::dirStats(const QString &folder)
         return holder;
     const QPointer<EntriesHolder> recursive(dirRecursive(key));
     auto *holder = new DirStatsHolder(
-        [recursive] { return ready(recursive ? countKinds(recursive->value()) : DirStats{}); }, true, this);
+        [recursive] { return statsOf(recursive ? recursive->value() : QList<LibraryEntry>()); }, true, this);
     holder->setReadyPredicate([recursive] { return !recursive || recursive->isReady(); });
     holder->follow(recursive);
     connect(recursive, &StateHolder::changed, holder, &StateHolder::markStale);

@@ -1,6 +1,7 @@
 // The repository's blocking file helpers and its walk: plain values in and out, so that they
 // run on workers.
 #include "core/platform/file_platform.h"
+#include "core/services/atomic_file.h"
 #include "core/services/native_path.h"
 #include "features/library/data/file_system_error.h"
 #include "features/library/data/library_paths.h"
@@ -218,13 +219,18 @@ bool LibraryRepository::_hasDotDot(const QString &path)
     return normalized.replace(u'\\', u'/').split(u'/').contains(QStringLiteral(".."));
 }
 
+bool LibraryRepository::_isInsideWorkspace(const QString &root, const QString &path)
+{
+    return _isSameOrInside(root, path) && !_isSameOrInside(path, root);
+}
+
 bool LibraryRepository::_isSameOrInside(const QString &outer, const QString &inner)
 {
     // Letter case counts only where the file system counts it.
     return tolvane::platform::pathIsSameOrInside(toNativePath(absoluteClean(outer)), toNativePath(absoluteClean(inner)));
 }
 
-void LibraryRepository::_copyInto(const QString &source, const QString &destination)
+void LibraryRepository::_copyInto(const QString &source, const QString &destination, bool durable)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
@@ -247,9 +253,11 @@ void LibraryRepository::_copyInto(const QString &source, const QString &destinat
     if (!out.flush())
         throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible d'écrire %1 : %2").arg(destination, out.errorString()),
                               destination);
+    if (durable)
+        syncToDisk(out);
 }
 
-bool LibraryRepository::_copyAcceptedFileInto(const QString &folder, const QString &source)
+bool LibraryRepository::_copyAcceptedFileInto(const QString &folder, const QString &source, bool durable)
 {
     makeFolder(folder);
     const bool isText = fileExtension(source).toLower() == QLatin1String(".txt");
@@ -257,7 +265,7 @@ bool LibraryRepository::_copyAcceptedFileInto(const QString &folder, const QStri
     const QString target = _claimFile(joinPath(folder, name));
     try {
         if (!isText) {
-            _copyInto(source, target);
+            _copyInto(source, target, durable);
             return true;
         }
         QFile in(source);
@@ -273,6 +281,8 @@ bool LibraryRepository::_copyAcceptedFileInto(const QString &folder, const QStri
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(encoded) != encoded.size()
             || !out.flush())
             throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible d'écrire %1 : %2").arg(target, out.errorString()), target);
+        if (durable)
+            syncToDisk(out);
         return true;
     } catch (...) {
         _dropClaim(target);
@@ -280,7 +290,7 @@ bool LibraryRepository::_copyAcceptedFileInto(const QString &folder, const QStri
     }
 }
 
-bool LibraryRepository::_copyDirectory(const QString &source, const QString &destination)
+bool LibraryRepository::_copyDirectory(const QString &source, const QString &destination, bool durable)
 {
     const QString target = _uniquePath(destination);
     DirReader reader(source);
@@ -296,9 +306,9 @@ bool LibraryRepository::_copyDirectory(const QString &source, const QString &des
             continue;
         const QString child = joinPath(source, name);
         if (status.type == ChildType::folder)
-            copied = _copyDirectory(child, joinPath(target, name)) || copied;
+            copied = _copyDirectory(child, joinPath(target, name), durable) || copied;
         else if (status.type == ChildType::file)
-            copied = _copyAcceptedFileInto(target, child) || copied;
+            copied = _copyAcceptedFileInto(target, child, durable) || copied;
     }
     return copied;
 }

@@ -9,8 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
+#include <QSet>
 #include <QStringDecoder>
 #include <QUuid>
+
+#include <exception>
+#include <type_traits>
 
 namespace {
 
@@ -25,6 +30,67 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 QString entryName(const QString &path)
 {
     return lastPathComponent(QDir::cleanPath(QDir::fromNativeSeparators(path)));
+}
+
+// How long a worker keeps at one batch of a bulk operation: long enough that the caller's thread
+// hears back a few times a second at most, short enough for progress to move visibly.
+constexpr qint64 batchBudgetMs = 40;
+
+// What one item of a bulk operation came to.
+template <typename T>
+struct Step {
+    T value{};
+    std::optional<AppError> error;
+};
+
+// On a worker: `step` over items[from...] until the budget is spent (at least one item).
+template <typename Item, typename Fn>
+auto runBatch(const QList<Item> &items, qsizetype from, const Fn &step)
+{
+    using T = std::invoke_result_t<const Fn &, const Item &>;
+    QList<Step<T>> outcomes;
+    QElapsedTimer clock;
+    clock.start();
+    for (qsizetype i = from; i < items.size() && (i == from || clock.elapsed() < batchBudgetMs); ++i) {
+        Step<T> outcome;
+        try {
+            outcome.value = step(items[i]);
+        } catch (...) {
+            outcome.error = currentError();
+        }
+        outcomes.append(std::move(outcome));
+    }
+    return outcomes;
+}
+
+// `failed` in the order of `items`.
+QStringList inInputOrder(const QStringList &items, const QSet<QString> &failed)
+{
+    QStringList ordered;
+    for (const QString &item : items)
+        if (failed.contains(item))
+            ordered.append(item);
+    return ordered;
+}
+
+// Blocking: reserves a free name from `desired` and copies `source` into it; the name is given
+// back when the copy fails.
+QString copyToClaimedName(const QString &source, const QString &desired)
+{
+    const QString target = LibraryRepository::_claimFile(desired);
+    try {
+        LibraryRepository::_copyInto(source, target);
+    } catch (...) {
+        LibraryRepository::_dropClaim(target);
+        throw;
+    }
+    return target;
+}
+
+void report(const BulkProgress &progress, qsizetype done, qsizetype total)
+{
+    if (progress)
+        progress(int(done), int(total));
 }
 
 } // namespace
@@ -152,117 +218,171 @@ QCoro::Task<QString> LibraryRepository::createFolder(QString parent, QString nam
     co_return (co_await std::move(work)).take();
 }
 
-QCoro::Task<QString> LibraryRepository::rename(QString path, QString newName)
+QString LibraryRepository::_renameNow(const QString &path, const QString &newName)
 {
-    const auto self = shared_from_this();
-    const bool isDir = QFileInfo(path).isDir();
     QString name = sanitizeFileName(newName);
-    if (!isDir) {
+    if (!QFileInfo(path).isDir()) {
         const QString oldExtension = fileExtension(path);
         if (!name.endsWith(oldExtension))
             name += oldExtension;
     }
     const QString target = joinPath(parentPath(path), name);
     if (target == path)
-        co_return path;
+        return path;
     if (_exists(target))
         throw FileSystemError(AppError::Kind::alreadyExists, QStringLiteral("Un élément du même nom existe déjà."), target);
     _renamePath(path, target, false);
-    co_await _metadata->move(path, target);
+    return target;
+}
+
+QCoro::Task<QString> LibraryRepository::rename(QString path, QString newName)
+{
+    const auto self = shared_from_this();
+    auto work = onWorker([path, newName] { return _renameNow(path, newName); });
+    const QString target = (co_await std::move(work)).take();
+    if (target != path)
+        co_await self->_metadata->move(path, target);
     co_return target;
+}
+
+QString LibraryRepository::_moveNow(const QString &path, const QString &destinationFolder)
+{
+    if (_isSameOrInside(path, destinationFolder))
+        throw FileSystemError(AppError::Kind::invalidInput, QStringLiteral("Impossible de déplacer un dossier dans lui-même."), path);
+    const QString desired = joinPath(destinationFolder, entryName(path));
+    if (QFileInfo(path).isDir()) {
+        const QString target = _uniquePath(desired);
+        _renamePath(path, target, false);
+        return target;
+    }
+    const QString target = _claimFile(desired);
+    try {
+        _renamePath(path, target, true);
+    } catch (...) {
+        _dropClaim(target);
+        throw;
+    }
+    return target;
 }
 
 QCoro::Task<QString> LibraryRepository::move(QString path, QString destinationFolder)
 {
     const auto self = shared_from_this();
-    if (_isSameOrInside(path, destinationFolder))
-        throw FileSystemError(AppError::Kind::invalidInput, QStringLiteral("Impossible de déplacer un dossier dans lui-même."), path);
-    const QString desired = joinPath(destinationFolder, entryName(path));
-    QString target;
-    if (QFileInfo(path).isDir()) {
-        target = _uniquePath(desired);
-        _renamePath(path, target, false);
-    } else {
-        target = _claimFile(desired);
-        try {
-            _renamePath(path, target, true);
-        } catch (...) {
-            _dropClaim(target);
-            throw;
-        }
-    }
-    co_await _metadata->move(path, target);
+    auto work = onWorker([path, destinationFolder] { return _moveNow(path, destinationFolder); });
+    const QString target = (co_await std::move(work)).take();
+    co_await self->_metadata->move(path, target);
     co_return target;
+}
+
+QCoro::Task<QStringList> LibraryRepository::moveAll(QStringList paths, QString destinationFolder, BulkProgress progress)
+{
+    const auto self = shared_from_this();
+    const QString root = _root;
+    QSet<QString> failed;
+    qsizetype next = 0;
+    while (next < paths.size()) {
+        auto work = onWorker([root, paths, destinationFolder, next] {
+            return runBatch(paths, next, [&](const QString &path) {
+                if (!_isInsideWorkspace(root, path) || !_isSameOrInside(root, destinationFolder))
+                    throw FileSystemError(AppError::Kind::invalidInput,
+                                          QStringLiteral("%1 ou %2 est hors du dossier de travail.").arg(path, destinationFolder),
+                                          path);
+                return _moveNow(path, destinationFolder);
+            });
+        });
+        const auto batch = (co_await std::move(work)).take();
+        QList<QPair<QString, QString>> moved;
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            const QString &path = paths[next + i];
+            if (batch[i].error) {
+                logError("Moving", *batch[i].error);
+                failed.insert(path);
+            } else {
+                moved.append({path, batch[i].value});
+            }
+        }
+        // The files have moved whatever happens to their tags: a failure here is only logged.
+        if (!moved.isEmpty()) {
+            try {
+                co_await self->_metadata->moveAll(moved);
+            } catch (...) {
+                logError("Moving the metadata", currentError());
+            }
+        }
+        next += batch.size();
+        report(progress, next, paths.size());
+    }
+    co_return inInputOrder(paths, failed);
 }
 
 QCoro::Task<QString> LibraryRepository::duplicate(QString path)
 {
     const auto self = shared_from_this();
-    const QString parent = parentPath(path);
-    if (QFileInfo(path).isDir()) {
+    auto work = onWorker([path] {
+        const QString parent = parentPath(path);
+        if (!QFileInfo(path).isDir())
+            return copyToClaimedName(path, joinPath(parent, fileBaseName(path) + QStringLiteral(" (copie)") + fileExtension(path)));
         const QString target = _uniquePath(joinPath(parent, entryName(path) + QStringLiteral(" (copie)")));
-        auto work = onWorker([path, target] {
-            _copyDirectory(path, target);
-            if (!QDir().mkpath(target))
-                throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible de créer le dossier %1").arg(target), target);
-        });
-        (co_await std::move(work)).take();
-        co_return target;
-    }
-    const QString target = co_await _copyToClaimedName(
-        path, joinPath(parent, fileBaseName(path) + QStringLiteral(" (copie)") + fileExtension(path)));
-    co_return target;
-}
-
-QCoro::Task<bool> LibraryRepository::_copyFileInto(QString folder, QString source)
-{
-    if (!co_await isAcceptedImportFile(source))
-        co_return false;
-    auto work = onWorker([folder, source] { return _copyAcceptedFileInto(folder, source); });
+        _copyDirectory(path, target);
+        if (!QDir().mkpath(target))
+            throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible de créer le dossier %1").arg(target), target);
+        return target;
+    });
     co_return (co_await std::move(work)).take();
 }
 
-QCoro::Task<QStringList> LibraryRepository::importPaths(QString destinationFolder, QStringList sources, bool move)
+bool LibraryRepository::_importNow(const QString &destinationFolder, const QString &source, bool move, bool accepted)
+{
+    if (_isSameOrInside(source, destinationFolder))
+        return false;
+    const QFileInfo info(source);
+    if (info.isDir()) {
+        // A move deletes the source only once every copied byte is on the disk.
+        if (!_copyDirectory(source, joinPath(destinationFolder, entryName(source)), move))
+            return false;
+        if (move && !QDir(source).removeRecursively())
+            throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible de supprimer %1").arg(source), source);
+        return true;
+    }
+    if (!info.isFile() || !accepted || !_copyAcceptedFileInto(destinationFolder, source, move))
+        return false;
+    if (move && !QFile::remove(source))
+        throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible de supprimer %1").arg(source), source);
+    return true;
+}
+
+QCoro::Task<QStringList> LibraryRepository::importPaths(QString destinationFolder, QStringList sources, bool move,
+                                                        BulkProgress progress)
 {
     const auto self = shared_from_this();
-    QStringList notImported;
-    for (const QString &source : sources) {
-        try {
-            if (_isSameOrInside(source, destinationFolder)) {
-                notImported.append(source);
-                continue;
-            }
-            const QFileInfo info(source);
-            if (info.isDir()) {
-                const QString target = joinPath(destinationFolder, entryName(source));
-                auto work = onWorker([source, target] { return _copyDirectory(source, target); });
-                const bool copied = (co_await std::move(work)).take();
-                if (!copied) {
-                    notImported.append(source);
-                    continue;
-                }
-                if (move) {
-                    auto removal = onWorker([source] {
-                        if (!QDir(source).removeRecursively())
-                            throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible de supprimer %1").arg(source), source);
-                    });
-                    (co_await std::move(removal)).take();
-                }
-            } else if (info.isFile()) {
-                if (!co_await _copyFileInto(destinationFolder, source)) {
-                    notImported.append(source);
-                    continue;
-                }
-                if (move && !QFile::remove(source))
-                    throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible de supprimer %1").arg(source), source);
-            } else {
-                notImported.append(source);
-            }
-        } catch (...) {
-            notImported.append(source);
-        }
+    // The filter answers for files only; it is asked for every source up front so that the
+    // workers need nothing from this thread.
+    QList<QPair<QString, bool>> items;
+    items.reserve(sources.size());
+    for (const QString &source : std::as_const(sources)) {
+        auto asking = isAcceptedImportFile(source);
+        const bool accepted = co_await std::move(asking);
+        items.append({source, accepted});
     }
-    co_return notImported;
+    QSet<QString> notImported;
+    qsizetype next = 0;
+    while (next < items.size()) {
+        auto work = onWorker([destinationFolder, items, move, next] {
+            return runBatch(items, next, [&](const QPair<QString, bool> &item) {
+                return _importNow(destinationFolder, item.first, move, item.second);
+            });
+        });
+        const auto batch = (co_await std::move(work)).take();
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            if (batch[i].error)
+                logError("Importing", *batch[i].error);
+            if (batch[i].error || !batch[i].value)
+                notImported.insert(sources[next + i]);
+        }
+        next += batch.size();
+        report(progress, next, sources.size());
+    }
+    co_return inInputOrder(sources, notImported);
 }
 
 QString LibraryRepository::_cleanedCopyPath(const QString &folder, const QString &originalPath, const QString &cleanedPath)
@@ -281,17 +401,17 @@ QCoro::Task<QString> LibraryRepository::storeCleaned(QString originalPath, QStri
     const auto self = shared_from_this();
     if (replace) {
         const QString temporary = originalPath + QStringLiteral(".tolvane-tmp");
-        try {
-            auto work = onWorker([cleanedPath, temporary, originalPath] {
+        auto work = onWorker([cleanedPath, temporary, originalPath] {
+            try {
                 _copyInto(cleanedPath, temporary);
                 _renamePath(temporary, originalPath, true);
-            });
-            (co_await std::move(work)).take();
-        } catch (...) {
-            if (QFileInfo(temporary).isFile())
-                QFile::remove(temporary);
-            throw;
-        }
+            } catch (...) {
+                if (QFileInfo(temporary).isFile())
+                    QFile::remove(temporary);
+                throw;
+            }
+        });
+        (co_await std::move(work)).take();
         co_await _announce(originalPath);
         co_return originalPath;
     }
@@ -304,8 +424,7 @@ QCoro::Task<QString> LibraryRepository::storeCleaned(QString originalPath, QStri
 QCoro::Task<QString> LibraryRepository::storeCleanedIn(QString folder, QString originalPath, QString cleanedPath)
 {
     const auto self = shared_from_this();
-    if (!QDir().mkpath(folder))
-        throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible de créer le dossier %1").arg(folder), folder);
+    // The reservation creates the folder, on the worker.
     const QString target = co_await _copyToClaimedName(cleanedPath, _cleanedCopyPath(folder, originalPath, cleanedPath));
     co_return target;
 }
@@ -314,23 +433,14 @@ QCoro::Task<QString> LibraryRepository::attachImageToDir(QString noteFolder, QSt
 {
     const auto self = shared_from_this();
     const QString folder = joinPath(noteFolder, QStringLiteral(".attachments"));
-    if (!QDir().mkpath(folder))
-        throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible de créer le dossier %1").arg(folder), folder);
     const QString target = co_await _copyToClaimedName(imagePath, joinPath(folder, entryName(imagePath)));
     co_return target;
 }
 
 QCoro::Task<QString> LibraryRepository::_copyToClaimedName(QString source, QString desiredPath)
 {
-    const QString target = _claimFile(desiredPath);
-    try {
-        auto work = onWorker([source, target] { _copyInto(source, target); });
-        (co_await std::move(work)).take();
-    } catch (...) {
-        _dropClaim(target);
-        throw;
-    }
-    co_return target;
+    auto work = onWorker([source, desiredPath] { return copyToClaimedName(source, desiredPath); });
+    co_return (co_await std::move(work)).take();
 }
 
 QCoro::Task<EntryMeta> LibraryRepository::getMeta(QString path)
@@ -357,28 +467,94 @@ QCoro::Task<void> LibraryRepository::setNoteSeparator(QString path, std::optiona
     co_await _metadata->setNoteSeparator(path, separator);
 }
 
-QCoro::Task<void> LibraryRepository::moveToTrash(QString path)
+TrashEntry LibraryRepository::_trashNow(const QString &trashDir, const QString &path)
 {
-    const auto self = shared_from_this();
     const bool isDir = QFileInfo(path).isDir();
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString name = entryName(path);
-    const QString trashDir = _trash->trashDir();
     if (!QDir().mkpath(trashDir))
         throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible de créer le dossier %1").arg(trashDir), trashDir);
     const QString trashed = joinPath(trashDir, id + QStringLiteral("__") + name);
     _renamePath(path, trashed, false);
-    const TrashEntry entry{id, name, path, trashed, isDir, QDateTime::currentDateTime()};
-    try {
-        co_await _trash->add(entry);
-    } catch (...) {
-        // Unrecorded, the item could never be restored: put it back before reporting.
+    return TrashEntry{id, name, path, trashed, isDir, QDateTime::currentDateTime()};
+}
+
+void LibraryRepository::_untrashNow(const QList<TrashEntry> &entries)
+{
+    for (const TrashEntry &entry : entries) {
         try {
-            _renamePath(trashed, path, false);
+            _renamePath(entry.trashedPath, entry.originalPath, false);
         } catch (...) {
         }
-        throw;
     }
+}
+
+QCoro::Task<void> LibraryRepository::moveToTrash(QString path)
+{
+    const auto self = shared_from_this();
+    const QString trashDir = _trash->trashDir();
+    auto work = onWorker([trashDir, path] { return _trashNow(trashDir, path); });
+    const TrashEntry entry = (co_await std::move(work)).take();
+    std::exception_ptr failure;
+    try {
+        co_await self->_trash->add(entry);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // Unrecorded, the item could never be restored: put it back before reporting.
+        auto undo = onWorker([entry] { _untrashNow({entry}); });
+        co_await std::move(undo);
+        std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<QStringList> LibraryRepository::moveAllToTrash(QStringList paths, BulkProgress progress)
+{
+    const auto self = shared_from_this();
+    const QString root = _root;
+    const QString trashDir = _trash->trashDir();
+    QSet<QString> failed;
+    qsizetype next = 0;
+    while (next < paths.size()) {
+        auto work = onWorker([root, trashDir, paths, next] {
+            return runBatch(paths, next, [&](const QString &path) {
+                if (!_isInsideWorkspace(root, path))
+                    throw FileSystemError(AppError::Kind::invalidInput,
+                                          QStringLiteral("%1 est hors du dossier de travail.").arg(path), path);
+                return _trashNow(trashDir, path);
+            });
+        });
+        const auto batch = (co_await std::move(work)).take();
+        QList<TrashEntry> trashed;
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            if (batch[i].error) {
+                logError("Moving to the trash", *batch[i].error);
+                failed.insert(paths[next + i]);
+            } else {
+                trashed.append(batch[i].value);
+            }
+        }
+        if (!trashed.isEmpty()) {
+            bool recorded = true;
+            try {
+                co_await self->_trash->addAll(trashed);
+            } catch (...) {
+                logError("Recording in the trash", currentError());
+                recorded = false;
+            }
+            // Unrecorded, they could never be restored: they go back.
+            if (!recorded) {
+                auto undo = onWorker([trashed] { _untrashNow(trashed); });
+                co_await std::move(undo);
+                for (const TrashEntry &entry : std::as_const(trashed))
+                    failed.insert(entry.originalPath);
+            }
+        }
+        next += batch.size();
+        report(progress, next, paths.size());
+    }
+    co_return inInputOrder(paths, failed);
 }
 
 QCoro::Task<QList<TrashEntry>> LibraryRepository::listTrash()
@@ -394,19 +570,20 @@ QCoro::Task<void> LibraryRepository::restoreFromTrash(QString id)
     if (!entry)
         co_return;
     const QString source = _trash->resolve(*entry);
-    QString target = entry->originalPath;
-    const bool insideRoot = QFileInfo(target).isAbsolute() && _isSameOrInside(_root, target)
-                         && !_isSameOrInside(target, _root);
-    if (!insideRoot || _hasDotDot(target) || !QFileInfo(parentPath(target)).isDir()) {
-        QString name = lastPathComponent(entry->name);
-        // "." or ".." from an edited index would name the root's parent.
-        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-            name = lastPathComponent(source);
-        target = joinPath(_root, name);
-    }
-    if (entry->isDir) {
-        _renamePath(source, _uniquePath(target), false);
-    } else {
+    auto work = onWorker([root = _root, source, entry = *entry] {
+        QString target = entry.originalPath;
+        const bool insideRoot = QFileInfo(target).isAbsolute() && _isInsideWorkspace(root, target);
+        if (!insideRoot || _hasDotDot(target) || !QFileInfo(parentPath(target)).isDir()) {
+            QString name = lastPathComponent(entry.name);
+            // "." or ".." from an edited index would name the root's parent.
+            if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+                name = lastPathComponent(source);
+            target = joinPath(root, name);
+        }
+        if (entry.isDir) {
+            _renamePath(source, _uniquePath(target), false);
+            return;
+        }
         const QString claimed = _claimFile(target);
         try {
             _renamePath(source, claimed, true);
@@ -414,9 +591,29 @@ QCoro::Task<void> LibraryRepository::restoreFromTrash(QString id)
             _dropClaim(claimed);
             throw;
         }
-    }
-    co_await _trash->remove(id);
+    });
+    (co_await std::move(work)).take();
+    co_await self->_trash->remove(id);
 }
+
+namespace {
+
+// Removes a trashed item for good; one already gone counts as removed.
+void deleteTrashedNow(const QString &target)
+{
+    const QFileInfo info(target);
+    bool removed = true;
+    if (info.isSymLink() || info.isFile())
+        removed = QFile::remove(target);
+    else if (info.isDir())
+        removed = QDir(target).removeRecursively();
+    else if (info.exists())
+        removed = QFile::remove(target);
+    if (!removed)
+        throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible de supprimer %1").arg(target), target);
+}
+
+} // namespace
 
 QCoro::Task<void> LibraryRepository::deleteForever(QString id)
 {
@@ -425,28 +622,49 @@ QCoro::Task<void> LibraryRepository::deleteForever(QString id)
     if (!entry)
         co_return;
     const QString target = _trash->resolve(*entry);
-    auto work = onWorker([target] {
-        const QFileInfo info(target);
-        bool removed = true;
-        if (info.isSymLink() || info.isFile())
-            removed = QFile::remove(target);
-        else if (info.isDir())
-            removed = QDir(target).removeRecursively();
-        else if (info.exists())
-            removed = QFile::remove(target);
-        if (!removed)
-            throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible de supprimer %1").arg(target), target);
-    });
+    auto work = onWorker([target] { deleteTrashedNow(target); });
     (co_await std::move(work)).take();
-    co_await _trash->remove(id);
+    co_await self->_trash->remove(id);
 }
 
-QCoro::Task<void> LibraryRepository::emptyTrash()
+QCoro::Task<void> LibraryRepository::emptyTrash(BulkProgress progress)
 {
     const auto self = shared_from_this();
     const QList<TrashEntry> entries = co_await _trash->list();
-    for (const TrashEntry &entry : entries)
-        co_await deleteForever(entry.id);
+    const QString trashDir = _trash->trashDir();
+    constexpr qsizetype indexWriteEvery = 500;
+    QStringList deleted;
+    qsizetype left = 0;
+    qsizetype next = 0;
+    while (next < entries.size()) {
+        auto work = onWorker([trashDir, entries, next] {
+            return runBatch(entries, next, [&](const TrashEntry &entry) {
+                deleteTrashedNow(TrashStore::resolveIn(trashDir, entry));
+                return entry.id;
+            });
+        });
+        const auto batch = (co_await std::move(work)).take();
+        for (const auto &outcome : batch) {
+            if (outcome.error) {
+                logError("Emptying the trash", *outcome.error);
+                ++left;
+            } else {
+                deleted.append(outcome.value);
+            }
+        }
+        next += batch.size();
+        // Each write rewrites the whole index: items leave it a few hundred at a time.
+        if (!deleted.isEmpty() && (deleted.size() >= indexWriteEvery || next == entries.size())) {
+            auto removing = self->_trash->removeAll(deleted);
+            co_await std::move(removing);
+            deleted.clear();
+        }
+        report(progress, next, entries.size());
+    }
+    if (left > 0)
+        throw FileSystemError(AppError::Kind::writeFailed,
+                              QStringLiteral("%1 élément(s) n'ont pas pu être supprimés de la corbeille.").arg(left),
+                              trashDir);
 }
 
 QCoro::Task<void> LibraryRepository::deleteFile(QString path)

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,10 @@ struct _FileKindCacheEntry {
     EntryKind kind = EntryKind::other;
 };
 using KindCache = QHash<QString, _FileKindCacheEntry>;
+
+// Told, on the caller's thread after each batch of a bulk operation, how many of its items are
+// handled and how many there are in all.
+using BulkProgress = std::function<void(int done, int total)>;
 
 // The one writer of the user's files: lists, creates, renames, moves, copies, imports and
 // stores files of one workspace, and offers its metadata and trash. Hold it in a shared_ptr:
@@ -48,8 +53,16 @@ public:
     QCoro::Task<QString> rename(QString path, QString newName);
     QCoro::Task<QString> move(QString path, QString destinationFolder);
     QCoro::Task<QString> duplicate(QString path);
-    // The sources that were not imported, in input order.
-    QCoro::Task<QStringList> importPaths(QString destinationFolder, QStringList sources, bool move);
+    // The sources that were not imported, in input order. A moved source is deleted only once
+    // its copy is flushed to the disk.
+    QCoro::Task<QStringList> importPaths(QString destinationFolder, QStringList sources, bool move,
+                                         BulkProgress progress = {});
+    // Bulk forms: the items go to workers a batch at a time (a batch ends once it has worked for
+    // a few tens of milliseconds), so that a large selection neither freezes the caller's thread
+    // nor floods it with results. Each gives back the paths that failed, in input order, and
+    // logs why; a path outside the workspace, or a destination outside it, always fails.
+    QCoro::Task<QStringList> moveAllToTrash(QStringList paths, BulkProgress progress = {});
+    QCoro::Task<QStringList> moveAll(QStringList paths, QString destinationFolder, BulkProgress progress = {});
     QCoro::Task<QString> storeCleaned(QString originalPath, QString cleanedPath, bool replace);
     QCoro::Task<QString> storeCleanedIn(QString folder, QString originalPath, QString cleanedPath);
     QCoro::Task<QString> attachImageToDir(QString noteFolder, QString imagePath);
@@ -65,7 +78,8 @@ public:
     QCoro::Task<QList<TrashEntry>> listTrash();
     QCoro::Task<void> restoreFromTrash(QString id);
     QCoro::Task<void> deleteForever(QString id);
-    QCoro::Task<void> emptyTrash();
+    // Deletes every item it can, then fails when some are left.
+    QCoro::Task<void> emptyTrash(BulkProgress progress = {});
 
     // How the ".json" table checks went: answered from the cache, or by reading the file.
     struct KindCacheStats {
@@ -80,19 +94,21 @@ public:
     static QString _claimFile(const QString &desiredPath);
     // Removes the reservation if it is still an empty file; never fails.
     static void _dropClaim(const QString &path);
-    // Reserves a free name from `desiredPath`, streams `source` into it on a worker, and
+    // On a worker: reserves a free name from `desiredPath`, streams `source` into it, and
     // releases the name again when the copy fails.
     static QCoro::Task<QString> _copyToClaimedName(QString source, QString desiredPath);
     static bool _exists(const QString &path);
     // A free path for a folder, nothing created.
     static QString _uniquePath(const QString &desiredPath);
     static bool _hasDotDot(const QString &path);
-    static void _copyInto(const QString &source, const QString &destination);
-    // Asks the import filter, then copies on a worker.
-    static QCoro::Task<bool> _copyFileInto(QString folder, QString source);
-    static bool _copyAcceptedFileInto(const QString &folder, const QString &source);
+    // `durable`: the copy is flushed to the disk before returning, as a move needs before it
+    // deletes the source.
+    static void _copyInto(const QString &source, const QString &destination, bool durable = false);
+    static bool _copyAcceptedFileInto(const QString &folder, const QString &source, bool durable = false);
     // True when at least one file was copied anywhere below.
-    static bool _copyDirectory(const QString &source, const QString &destination);
+    static bool _copyDirectory(const QString &source, const QString &destination, bool durable = false);
+    // Whether `path` lies strictly inside the workspace `root`.
+    static bool _isInsideWorkspace(const QString &root, const QString &path);
     // Whether `inner` is `outer` or lies inside it, as the platform compares paths.
     static bool _isSameOrInside(const QString &outer, const QString &inner);
     // Renames a file or folder; a file may replace an existing file (its reservation).
@@ -117,6 +133,14 @@ private:
     // folder / original base name + "_clean" + the cleaned file's extension.
     static QString _cleanedCopyPath(const QString &folder, const QString &originalPath, const QString &cleanedPath);
     QCoro::Task<void> _announce(QString path);
+    // Blocking steps of single and bulk operations, for workers.
+    static QString _renameNow(const QString &path, const QString &newName);
+    static QString _moveNow(const QString &path, const QString &destinationFolder);
+    static TrashEntry _trashNow(const QString &trashDir, const QString &path);
+    // True when imported; `accepted` is the import filter's answer for a file source.
+    static bool _importNow(const QString &destinationFolder, const QString &source, bool move, bool accepted);
+    // Puts trashed items back where they were; never fails.
+    static void _untrashNow(const QList<TrashEntry> &entries);
 
     QString _root;
     std::shared_ptr<StoragePermissionService> _storage;

@@ -198,16 +198,28 @@ QCoro::Task<void> MetadataStore::setNoteSeparator(QString path, std::optional<QS
 
 QCoro::Task<void> MetadataStore::move(QString from, QString to)
 {
-    const QString oldKey = relKey(from);
-    const QString newKey = relKey(to);
-    std::function<void(MetadataMap &)> change = [oldKey, newKey](MetadataMap &map) {
-        const QString prefix = oldKey + u'/';
-        const QStringList keys = map.keys();
-        for (const QString &key : keys) {
-            if (key != oldKey && !key.startsWith(prefix))
-                continue;
-            if (auto meta = map.take(key))
-                map.insert(newKey + key.mid(oldKey.size()), std::move(*meta));
+    QList<QPair<QString, QString>> moves;
+    moves.append({from, to});
+    auto moving = moveAll(std::move(moves));
+    co_await std::move(moving);
+}
+
+QCoro::Task<void> MetadataStore::moveAll(QList<QPair<QString, QString>> moves)
+{
+    QList<QPair<QString, QString>> keys;
+    keys.reserve(moves.size());
+    for (const auto &[from, to] : std::as_const(moves))
+        keys.append({relKey(from), relKey(to)});
+    std::function<void(MetadataMap &)> change = [keys](MetadataMap &map) {
+        for (const auto &[oldKey, newKey] : keys) {
+            const QString prefix = oldKey + u'/';
+            const QStringList present = map.keys();
+            for (const QString &key : present) {
+                if (key != oldKey && !key.startsWith(prefix))
+                    continue;
+                if (auto meta = map.take(key))
+                    map.insert(newKey + key.mid(oldKey.size()), std::move(*meta));
+            }
         }
     };
     co_await _mutate(std::move(change));

@@ -5,6 +5,8 @@
 
 #include <QCoroTask>
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -54,6 +56,8 @@ public:
     QCoro::Task<void> setNoteSeparator(QString path, std::optional<QString> separator);
     // Re-keys the entry and everything inside it.
     QCoro::Task<void> move(QString from, QString to);
+    // The same for each (from, to), with one write.
+    QCoro::Task<void> moveAll(QList<QPair<QString, QString>> moves);
 
     // Workspace-relative path with "/" separators; "." for the root.
     QString relKey(const QString &path) const { return relKeyFor(_root, path); }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -41,9 +42,13 @@ QString TrashStore::cleanId(const QString &id)
 
 QString TrashStore::resolve(const TrashEntry &entry) const
 {
+    return resolveIn(trashDir(), entry);
+}
+
+QString TrashStore::resolveIn(const QString &trashDir, const TrashEntry &entry)
+{
     // The prefix keeps even a name of "." or ".." a plain file name inside the folder.
-    return QDir(trashDir()).filePath(cleanId(entry.id) + QStringLiteral("__")
-                                     + lastPathComponent(entry.name));
+    return QDir(trashDir).filePath(cleanId(entry.id) + QStringLiteral("__") + lastPathComponent(entry.name));
 }
 
 QList<TrashEntry> TrashStore::readIndex() const
@@ -117,13 +122,21 @@ QCoro::Task<std::optional<TrashEntry>> TrashStore::find(QString id) const
 
 QCoro::Task<void> TrashStore::add(TrashEntry entry)
 {
+    QList<TrashEntry> entries;
+    entries.append(std::move(entry));
+    auto adding = addAll(std::move(entries));
+    co_await std::move(adding);
+}
+
+QCoro::Task<void> TrashStore::addAll(QList<TrashEntry> added)
+{
     auto self = shared_from_this();
     const QString path = indexPath();
     const QString corruptCopy = corruptCopyPath();
     // Named first: GCC 12 destroys a temporary of a co_await expression twice.
-    auto work = [path, corruptCopy, entry] {
+    auto work = [path, corruptCopy, added] {
         QList<TrashEntry> entries = _readIndexAt(path, corruptCopy);
-        entries.append(entry);
+        entries.append(added);
         _writeIndexAt(path, entries);
     };
     auto adding = lockedOnWorker(self->_mutex, std::move(work));
@@ -132,12 +145,19 @@ QCoro::Task<void> TrashStore::add(TrashEntry entry)
 
 QCoro::Task<void> TrashStore::remove(QString id)
 {
+    auto removing = removeAll(QStringList{id});
+    co_await std::move(removing);
+}
+
+QCoro::Task<void> TrashStore::removeAll(QStringList ids)
+{
     auto self = shared_from_this();
     const QString path = indexPath();
     const QString corruptCopy = corruptCopyPath();
-    auto work = [path, corruptCopy, id] {
+    auto work = [path, corruptCopy, ids] {
+        const QSet<QString> gone(ids.begin(), ids.end());
         QList<TrashEntry> entries = _readIndexAt(path, corruptCopy);
-        const auto removed = entries.removeIf([&](const TrashEntry &e) { return e.id == id; });
+        const auto removed = entries.removeIf([&](const TrashEntry &e) { return gone.contains(e.id); });
         if (removed > 0)
             _writeIndexAt(path, entries);
     };

@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -26,11 +27,15 @@ public:
     QCoro::Task<QList<TrashEntry>> list() const;
     QCoro::Task<std::optional<TrashEntry>> find(QString id) const;
     QCoro::Task<void> add(TrashEntry entry);
+    // One read and one write of the index for all of them.
+    QCoro::Task<void> addAll(QList<TrashEntry> entries);
     // Drops every entry with that id.
     QCoro::Task<void> remove(QString id);
+    QCoro::Task<void> removeAll(QStringList ids);
 
     // Where the item lives, always inside trashDir() whatever the index says.
     QString resolve(const TrashEntry &entry) const;
+    static QString resolveIn(const QString &trashDir, const TrashEntry &entry);
     // The id with everything but A-Z, a-z, 0-9 and "-" removed.
     static QString cleanId(const QString &id);
 

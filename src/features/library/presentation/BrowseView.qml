@@ -259,8 +259,18 @@ Page {
         ProgressBar {
             objectName: "actionProgress"
             Layout.fillWidth: true
-            indeterminate: true
+            // "n of m" once a bulk action knows its count.
+            indeterminate: libraryActions.progressTotal === 0
+            to: Math.max(1, libraryActions.progressTotal)
+            value: libraryActions.progressDone
             visible: libraryActions.pending > 0
+        }
+        Label {
+            objectName: "actionProgressText"
+            Layout.leftMargin: 16
+            visible: libraryActions.pending > 0 && libraryActions.progressTotal > 0
+            text: App.strings.bulkProgress(libraryActions.progressDone, libraryActions.progressTotal)
+            color: AppTheme.onSurfaceVariant
         }
 
         BrowseBreadcrumb {

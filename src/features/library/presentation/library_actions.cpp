@@ -73,6 +73,35 @@ void LibraryActions::_start(QCoro::Task<QString> task)
     }(QPointer<LibraryActions>(this), std::move(task));
 }
 
+quint64 LibraryActions::_startProgress(int total)
+{
+    _setProgress(0, total);
+    return ++_progressToken;
+}
+
+BulkProgress LibraryActions::_reporter(quint64 token)
+{
+    return [self = QPointer<LibraryActions>(this), token](int done, int total) {
+        if (self && self->_progressToken == token)
+            self->_setProgress(done, total);
+    };
+}
+
+void LibraryActions::_setProgress(int done, int total)
+{
+    if (done == _progressDone && total == _progressTotal)
+        return;
+    _progressDone = done;
+    _progressTotal = total;
+    emit progressChanged();
+}
+
+void LibraryActions::_endProgress(quint64 token)
+{
+    if (token == _progressToken)
+        _setProgress(0, 0);
+}
+
 QCoro::Task<QString> LibraryActions::runSingle(QCoro::Task<void> task)
 {
     const QPointer<AppStrings> strings = _strings;
@@ -142,9 +171,9 @@ void LibraryActions::moveToTrash(const QString &path, const QString &folder)
     _start(runSingle(onController(_controller, [=](LibraryController &c) { return c.moveToTrash(path, folder); })));
 }
 
-void LibraryActions::moveAllToTrash(const QStringList &paths, const QString &folder)
+void LibraryActions::moveAllToTrash(const QStringList &paths, const QString &)
 {
-    _start(moveAllToTrashTask(paths, folder));
+    _start(moveAllToTrashTask(paths));
 }
 
 void LibraryActions::moveAll(const QStringList &paths, const QString &destination, const QString &folder)
@@ -168,22 +197,30 @@ void LibraryActions::importPaths(const QString &folder, const QStringList &paths
     _start(importPathsTask(folder, chosen, move));
 }
 
-QCoro::Task<QString> LibraryActions::moveAllToTrashTask(QStringList paths, QString folder)
+void LibraryActions::emptyTrash()
 {
+    _start(emptyTrashTask());
+}
+
+QCoro::Task<QString> LibraryActions::moveAllToTrashTask(QStringList paths)
+{
+    const QPointer<LibraryActions> self = this;
     const QPointer<LibraryController> controller = _controller;
     const QPointer<AppStrings> strings = _strings;
+    const quint64 token = _startProgress(int(paths.size()));
     int done = 0;
-    for (const auto &path : std::as_const(paths)) {
+    try {
         if (!controller)
-            break;
-        try {
-            co_await controller->moveToTrash(path, folder);
-            ++done;
-        } catch (...) {
-            // Counted out; the others still go.
-            logError("Moving to the trash", currentError());
-        }
+            throw AppError(QStringLiteral("no library"));
+        // Failures are counted out (and logged); the others still go.
+        auto trashing = controller->moveAllToTrash(paths, _reporter(token));
+        const QStringList failed = co_await std::move(trashing);
+        done = int(paths.size() - failed.size());
+    } catch (...) {
+        logError("Moving to the trash", currentError());
     }
+    if (self)
+        self->_endProgress(token);
     if (controller && controller->state())
         controller->state()->setSelectedEntries({});
     co_return strings ? strings->nDeleted(done) : QString::number(done);
@@ -191,24 +228,33 @@ QCoro::Task<QString> LibraryActions::moveAllToTrashTask(QStringList paths, QStri
 
 QCoro::Task<QString> LibraryActions::moveAllTask(QStringList paths, QString destination, QString folder)
 {
+    Q_UNUSED(folder)
+    const QPointer<LibraryActions> self = this;
     const QPointer<LibraryController> controller = _controller;
     const QPointer<AppStrings> strings = _strings;
     const QString target = cleanPath(destination);
-    int done = 0;
+    QStringList moving;
     for (const auto &path : std::as_const(paths)) {
-        if (!controller)
-            break;
         const QString source = cleanPath(path);
         // Already there, or the destination itself: nothing to move.
-        if (source == target || cleanPath(QFileInfo(source).path()) == target)
-            continue;
-        try {
-            co_await controller->move(path, destination, folder);
-            ++done;
-        } catch (...) {
-            logError("Moving", currentError());
-        }
+        if (source != target && cleanPath(QFileInfo(source).path()) != target)
+            moving.append(path);
     }
+    const quint64 token = _startProgress(int(moving.size()));
+    int done = 0;
+    try {
+        if (!controller)
+            throw AppError(QStringLiteral("no library"));
+        if (!moving.isEmpty()) {
+            auto moves = controller->moveAll(moving, destination, _reporter(token));
+            const QStringList failed = co_await std::move(moves);
+            done = int(moving.size() - failed.size());
+        }
+    } catch (...) {
+        logError("Moving", currentError());
+    }
+    if (self)
+        self->_endProgress(token);
     if (controller && controller->state())
         controller->state()->setSelectedEntries({});
     co_return strings ? strings->nMoved(done) : QString::number(done);
@@ -233,19 +279,50 @@ QCoro::Task<QString> LibraryActions::createFolderTask(QString folder, QString na
 
 QCoro::Task<QString> LibraryActions::importPathsTask(QString folder, QStringList paths, bool move)
 {
+    const QPointer<LibraryActions> self = this;
     const QPointer<LibraryController> controller = _controller;
     const QPointer<AppStrings> strings = _strings;
+    const quint64 token = _startProgress(int(paths.size()));
     QStringList notImported;
+    QString failure;
     try {
         if (!controller)
             throw AppError(QStringLiteral("no library"));
-        notImported = co_await controller->importPaths(folder, paths, move);
+        auto importing = controller->importPaths(folder, paths, move, _reporter(token));
+        notImported = co_await std::move(importing);
     } catch (...) {
-        co_return handledErrorText(strings.data(), "Importing");
+        failure = handledErrorText(strings.data(), "Importing");
     }
+    if (self)
+        self->_endProgress(token);
+    if (!failure.isEmpty())
+        co_return failure;
     if (!strings)
         co_return QString();
     const int failed = int(notImported.size());
     const int ok = int(paths.size()) - failed;
     co_return move ? strings->moveInReport(ok, failed) : strings->importReport(ok, failed);
+}
+
+QCoro::Task<QString> LibraryActions::emptyTrashTask()
+{
+    const QPointer<LibraryActions> self = this;
+    const QPointer<LibraryController> controller = _controller;
+    const QPointer<AppStrings> strings = _strings;
+    // The count is known once the trash is read; until then the bar runs without one.
+    const quint64 token = _startProgress(0);
+    QString failure;
+    try {
+        if (!controller)
+            throw AppError(QStringLiteral("no library"));
+        auto emptying = controller->emptyTrash(_reporter(token));
+        co_await std::move(emptying);
+    } catch (...) {
+        failure = handledErrorText(strings.data(), "Emptying the trash");
+    }
+    if (self)
+        self->_endProgress(token);
+    if (!failure.isEmpty())
+        co_return failure;
+    co_return strings ? strings->trashEmpty() : QString();
 }

@@ -22,6 +22,9 @@ class LibraryActions : public QObject {
     Q_PROPERTY(AppStrings *strings READ strings WRITE setStrings NOTIFY stringsChanged)
     // Actions in flight; the screen may show progress while it is above zero.
     Q_PROPERTY(int pending READ pending NOTIFY pendingChanged)
+    // The bulk action last started, "done of total" items; total is 0 while none runs.
+    Q_PROPERTY(int progressDone READ progressDone NOTIFY progressChanged)
+    Q_PROPERTY(int progressTotal READ progressTotal NOTIFY progressChanged)
 
 public:
     explicit LibraryActions(QObject *parent = nullptr);
@@ -31,6 +34,8 @@ public:
     AppStrings *strings() const { return _strings; }
     void setStrings(AppStrings *strings);
     int pending() const { return _pending; }
+    int progressDone() const { return _progressDone; }
+    int progressTotal() const { return _progressTotal; }
 
     // The tags typed in the tags dialog: split at ",", trimmed, leading "#" removed, empty pieces
     // dropped; order and duplicates kept.
@@ -46,18 +51,21 @@ public:
     Q_INVOKABLE void moveAll(const QStringList &paths, const QString &destination, const QString &folder);
     Q_INVOKABLE void createFolder(const QString &folder, const QString &name);
     Q_INVOKABLE void importPaths(const QString &folder, const QStringList &paths, bool move);
+    Q_INVOKABLE void emptyTrash();
 
     // One entry: empty on success, the string table's text for the failure's kind otherwise.
     QCoro::Task<QString> runSingle(QCoro::Task<void> task);
-    QCoro::Task<QString> moveAllToTrashTask(QStringList paths, QString folder);
+    QCoro::Task<QString> moveAllToTrashTask(QStringList paths);
     QCoro::Task<QString> moveAllTask(QStringList paths, QString destination, QString folder);
     QCoro::Task<QString> createFolderTask(QString folder, QString name);
     QCoro::Task<QString> importPathsTask(QString folder, QStringList paths, bool move);
+    QCoro::Task<QString> emptyTrashTask();
 
 signals:
     void controllerChanged();
     void stringsChanged();
     void pendingChanged();
+    void progressChanged();
     // The outcome of an action; the screen clears earlier messages before showing it.
     void message(const QString &text);
     // After every action, with or without a message.
@@ -65,8 +73,17 @@ signals:
 
 private:
     void _start(QCoro::Task<QString> task);
+    // Makes the bulk action about to start the one whose progress shows, at 0 of `total`; its
+    // reporter counts only while no later bulk action has started.
+    quint64 _startProgress(int total);
+    BulkProgress _reporter(quint64 token);
+    void _setProgress(int done, int total);
+    void _endProgress(quint64 token);
 
     QPointer<LibraryController> _controller;
     QPointer<AppStrings> _strings;
     int _pending = 0;
+    int _progressDone = 0;
+    int _progressTotal = 0;
+    quint64 _progressToken = 0;
 };
