@@ -91,8 +91,9 @@ TEST(AtomicLeftovers, OnlyTheTwinsOfTheWritesOwnTargetsAreRemoved)
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(writeOldTestFile(at(c.twin)));
-        if (c.target)
+        if (c.target) {
             ASSERT_TRUE(writeOldTestFile(at(c.target)));
+        }
     }
     // A folder of that name, and a twin being written right now, stay.
     ASSERT_TRUE(writeTestFile(at("ws/e.md"), "e"));

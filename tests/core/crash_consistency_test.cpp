@@ -30,6 +30,9 @@
 #include <functional>
 #include <optional>
 
+#include <csignal>
+
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace {
@@ -60,7 +63,7 @@ const struct StoreCase {
      }},
     {"trash", ".clipboard/trash.json",
      [](const QString &folder) -> std::optional<qint64> {
-         // One or two entries (between the add of a version and the removal of the one before).
+         // Between the add of a version and the removal of the older ones, several whole entries.
          const QList<TrashEntry> entries = awaitSync(TrashStore(folder).list());
          std::optional<qint64> newest;
          for (const auto &entry : entries) {
@@ -69,7 +72,7 @@ const struct StoreCase {
                  return std::nullopt;
              newest = std::max(newest.value_or(0), *version);
          }
-         return entries.size() <= 2 ? newest : std::nullopt;
+         return newest;
      }},
     {"ledger", ".clipboard/accounting.json",
      [](const QString &folder) -> std::optional<qint64> {
@@ -129,18 +132,25 @@ TEST_P(CrashConsistency, TheFileIsAlwaysOneWholeVersionAfterAKill)
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.path();
     auto *random = QRandomGenerator::global();
+    QProcess server;
+    server.start(QStringLiteral(STORE_CRASH_WRITER), {QString::fromUtf8(store.name), folder});
+    ASSERT_TRUE(server.waitForStarted(5000));
+    const auto readLine = [&server]() -> QByteArray {
+        while (!server.canReadLine())
+            if (!server.waitForReadyRead(10000))
+                return {};
+        return server.readLine().trimmed();
+    };
     qint64 onDisk = 0;
     int advanced = 0;
     for (int kill = 0; kill < kKillsPerStore; ++kill) {
-        QProcess writer;
-        writer.start(QStringLiteral(STORE_CRASH_WRITER),
-                     {QString::fromUtf8(store.name), folder, QString::number(onDisk + 1)});
-        ASSERT_TRUE(writer.waitForStarted(5000));
+        server.write(QByteArray::number(onDisk + 1) + '\n');
         // The first version of this run is on disk; the kill falls within the next few ms.
-        ASSERT_TRUE(writer.waitForReadyRead(10000)) << store.name << ": no first write";
+        const QByteArray written = readLine();
+        ASSERT_TRUE(written.startsWith("written ")) << store.name << ": no first write";
         ::usleep(random->bounded(4000u));
-        writer.kill();
-        ASSERT_TRUE(writer.waitForFinished(5000));
+        ASSERT_EQ(::kill(pid_t(written.mid(8).toInt()), SIGKILL), 0);
+        ASSERT_EQ(readLine(), QByteArray("dead"));
 
         const auto version = store.read(folder);
         ASSERT_TRUE(version.has_value()) << store.name << ": not one whole version after kill " << kill << ": "
@@ -151,6 +161,8 @@ TEST_P(CrashConsistency, TheFileIsAlwaysOneWholeVersionAfterAKill)
         advanced += *version > onDisk + 1 ? 1 : 0;
         onDisk = *version;
     }
+    server.closeWriteChannel();
+    EXPECT_TRUE(server.waitForFinished(5000));
     // The kills did fall while writes were going on, not only after the first one.
     EXPECT_GT(advanced, 0) << store.name;
 }

@@ -1,7 +1,7 @@
 // Rewrites one store's file through the store's own write path, version after version, until it
-// is killed; prints a line once the first version is on disk. The crash-consistency test kills it
-// at random moments and reads the file back.
-//   store_crash_writer <store> <folder> <first version>
+// is killed; prints "written <pid>" once the first version is on disk. The crash-consistency test
+// kills it at random moments and reads the file back.
+//   store_crash_writer <store> <folder>, then one first version a line on standard input
 #include "core/settings/settings_controller.h"
 #include "core/settings/settings_service.h"
 #include "features/accounting/data/accounting_store.h"
@@ -22,12 +22,43 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
 using Writer = std::function<QCoro::Task<void>(qint64)>;
+
+// Version n, then every older entry removed: one or two entries at any moment.
+QCoro::Task<void> writeTrash(std::shared_ptr<TrashStore> trash, qint64 n)
+{
+    const QString id = QString::number(n);
+    // Named before each co_await: GCC 12 destroys a temporary of a co_await expression twice.
+    const TrashEntry added{id, storeVersionText(n), QStringLiteral("/o"), QStringLiteral("/t"), false,
+                           QDateTime::currentDateTime()};
+    auto adding = trash->add(added);
+    co_await std::move(adding);
+    auto listing = trash->list();
+    const QList<TrashEntry> entries = co_await std::move(listing);
+    for (const auto &entry : entries) {
+        if (entry.id == id)
+            continue;
+        auto removing = trash->remove(entry.id);
+        co_await std::move(removing);
+    }
+}
+
+QCoro::Task<void> writeTask(std::shared_ptr<TaskStore> tasks, qint64 n)
+{
+    TaskDoc doc = TaskDoc::create();
+    doc.id = QStringLiteral("t");
+    doc.title = storeVersionText(n);
+    co_await tasks->save(doc);
+}
 
 // Each writer owns its store for the life of the process, as the application does.
 Writer writerFor(const QString &store, const QString &folder)
@@ -43,11 +74,7 @@ Writer writerFor(const QString &store, const QString &folder)
     }
     if (store == u"trash") {
         auto trash = std::make_shared<TrashStore>(folder);
-        return [trash](qint64 n) -> QCoro::Task<void> {
-            co_await trash->add(TrashEntry{QString::number(n), storeVersionText(n), QStringLiteral("/o"),
-                                           QStringLiteral("/t"), false, QDateTime::currentDateTime()});
-            co_await trash->remove(QString::number(n - 1));
-        };
+        return [trash](qint64 n) { return writeTrash(trash, n); };
     }
     if (store == u"ledger") {
         auto ledger = std::make_shared<AccountingStore>(folder);
@@ -62,12 +89,7 @@ Writer writerFor(const QString &store, const QString &folder)
     }
     if (store == u"tasks") {
         auto tasks = std::make_shared<TaskStore>(folder);
-        return [tasks](qint64 n) -> QCoro::Task<void> {
-            TaskDoc doc = TaskDoc::create();
-            doc.id = QStringLiteral("t");
-            doc.title = storeVersionText(n);
-            co_await tasks->save(doc);
-        };
+        return [tasks](qint64 n) { return writeTask(tasks, n); };
     }
     if (store == u"tariffs") {
         auto tariffs = std::make_shared<TariffStore>(QDir(folder).filePath(QStringLiteral("fee_tariffs.json")));
@@ -106,23 +128,44 @@ QCoro::Task<void> writeForever(Writer write, qint64 first)
     for (qint64 n = first;; ++n) {
         co_await write(n);
         if (n == first) {
-            std::puts("written");
+            std::printf("written %d\n", int(::getpid()));
             std::fflush(stdout);
         }
     }
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int runWriter(int argc, char **argv, qint64 first)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 4)
-        return 2;
     const Writer write = writerFor(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
     if (!write)
         return 2;
-    const qint64 first = QByteArray(argv[3]).toLongLong();
     QTimer::singleShot(0, [write, first] { writeForever(write, first); });
     return app.exec();
+}
+
+} // namespace
+
+// Starting a Qt process costs far more than the few milliseconds a kill waits: this process
+// stays single-threaded and forks one writer per line it reads (the first version), reaps it
+// once killed and says "dead".
+int main(int argc, char **argv)
+{
+    if (argc < 3)
+        return 2;
+    char line[64];
+    while (std::fgets(line, sizeof line, stdin)) {
+        const qint64 first = std::atoll(line);
+        std::fflush(stdout);
+        const pid_t pid = ::fork();
+        if (pid < 0)
+            return 3;
+        if (pid == 0)
+            return runWriter(argc, argv, first);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        std::puts("dead");
+        std::fflush(stdout);
+    }
+    return 0;
 }
