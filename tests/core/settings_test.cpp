@@ -209,10 +209,12 @@ TEST(SettingsController, AChangeMadeWhileLoadingIsAppliedOverTheFile)
     ASSERT_TRUE(writeTestFile(f.file(), R"({"themeMode":"light","languageCode":"en"})"));
     f.controller.ensureLoaded();
     f.controller.changeViewMode(QStringLiteral("list"));
+    f.controller.changeNoteSeparator(QStringLiteral("--"));
     EXPECT_EQ(f.controller.current().viewMode, ViewMode::list);
     awaitSync(f.controller.loaded());
     EXPECT_EQ(f.controller.current().viewMode, ViewMode::list);
     EXPECT_EQ(f.controller.current().themeMode, ThemeMode::light);
+    EXPECT_EQ(f.controller.current().noteSeparator, QStringLiteral("--"));
     ASSERT_TRUE(eventually([&] { return f.service->load() == f.controller.current(); }));
     EXPECT_EQ(f.service->load().languageCode, QStringLiteral("en"));
 }

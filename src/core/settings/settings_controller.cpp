@@ -45,6 +45,7 @@ QCoro::Task<void> SettingsController::_load(QPointer<SettingsController> self, s
             self->_status = Status::error;
         }
         self->_changedWhileLoading.clear();
+        self->_loadDone = true;
         emit self->changed();
     };
     auto loading = mutex->run(std::move(action));
@@ -55,7 +56,7 @@ QCoro::Task<void> SettingsController::loaded()
 {
     const QPointer<SettingsController> self(this);
     ensureLoaded();
-    while (self && self->_status == Status::loading)
+    while (self && !self->_loadDone)
         co_await qCoro(self.data(), &SettingsController::changed);
 }
 
@@ -133,7 +134,7 @@ void SettingsController::_changeNow(Change change)
     if (!next)
         return;
     // Screens follow at once; the file follows on a worker.
-    if (_loadStarted && _status == Status::loading)
+    if (_loadStarted && !_loadDone)
         _changedWhileLoading.append(change);
     _value = *next;
     _status = Status::ready;

@@ -85,6 +85,7 @@ private:
     std::shared_ptr<SettingsService> _service;
     Status _status = Status::loading;
     bool _loadStarted = false;
+    bool _loadDone = false;
     std::optional<AppSettings> _value;
     // Screen changes made while the file was being read, applied again over what it holds.
     QList<Change> _changedWhileLoading;
