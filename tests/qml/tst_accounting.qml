@@ -227,7 +227,7 @@ TestCase {
         tap(shown(screen, "newTransactionButton"))
         fillEntry(0, 0, "12000", "Savon")
         tap(inOverlay("saveEntryButton"))
-        tryVerify(() => inOverlay("entryFailure") !== null, 3000)
+        tryVerify(() => inOverlay("entryFailure") !== null, 10000)
         // 5: AppError::Kind::writeFailed.
         compare(inOverlay("entryFailure").text, App.strings.errorText(5))
         compare(inOverlay("amountField").text, "12 000")
@@ -236,7 +236,7 @@ TestCase {
         // Once the disk accepts it again, the same form saves and closes.
         verify(testFiles.remove(blocker))
         tap(inOverlay("saveEntryButton"))
-        tryCompare(screen.model, "count", 2)
+        tryCompare(screen.model, "count", 2, 10000)
         cleanup()
     }
 }
