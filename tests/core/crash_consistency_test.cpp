@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 
 #include <csignal>
 
@@ -113,6 +114,11 @@ const struct StoreCase {
          return storeVersionOf(table->rows.first().cell(QStringLiteral("c")));
      }},
 };
+
+void PrintTo(const StoreCase &store, std::ostream *out)
+{
+    *out << store.name;
+}
 
 // Killing a process leaves its written data in the page cache, so a memory-backed folder shows
 // the same outcomes as a disk, without the disk's flush times.
