@@ -21,11 +21,13 @@
 #include <QDir>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -160,8 +162,11 @@ int main(int argc, char **argv)
         const pid_t pid = ::fork();
         if (pid < 0)
             return 3;
-        if (pid == 0)
+        if (pid == 0) {
+            // A test that stops early kills this helper: its writer must not outlive it.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             return runWriter(argc, argv, first);
+        }
         int status = 0;
         ::waitpid(pid, &status, 0);
         std::puts("dead");
