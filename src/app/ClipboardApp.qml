@@ -35,7 +35,7 @@ Control {
         focus: true
     }
 
-    // The settings file is tiny; reading it as the root is built avoids a first frame in the
-    // wrong theme or language.
+    // The settings were read before the root was built (no first frame in the wrong theme or
+    // language); this starts what the root needs next.
     Component.onCompleted: App.start()
 }

@@ -1,6 +1,17 @@
 #include "app/app_container.h"
 
 #include "core/services/app_paths.h"
+#include "core/services/atomic_file.h"
+#include "core/services/detached.h"
+#include "core/services/on_worker.h"
+#include "features/accounting/data/accounting_store.h"
+#include "features/assistant/data/assistant_config_store.h"
+#include "features/library/data/metadata_store.h"
+#include "features/library/data/trash_store.h"
+#include "features/tasks/data/task_store.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QJSEngine>
 #include <QLocale>
@@ -8,7 +19,35 @@
 
 namespace {
 QPointer<AppContainer> g_instance;
+
+// The store files of a workspace, and its notes and tables: what an atomic write killed before
+// its rename may have left beside them.
+void removeWorkspaceLeftovers(const QString &root, const QDateTime &before)
+{
+    QStringList files{MetadataStore(root).filePath(), TrashStore(root).indexPath(), AccountingStore(root).filePath()};
+    // The tasks folder holds only the store's files.
+    const QDir tasks(TaskStore(root).folder());
+    const QString tmp = atomicTemporaryPath(QString());
+    for (const QString &name : tasks.entryList({QStringLiteral("*.json") + tmp}, QDir::Files | QDir::Hidden))
+        files.append(tasks.filePath(name.chopped(tmp.size())));
+    removeAtomicLeftovers(files, before);
+    removeAtomicLeftoversBeside(root, {QStringLiteral(".md"), QStringLiteral(".markdown"), QStringLiteral(".txt"),
+                                       QStringLiteral(".json")},
+                                before);
 }
+
+QCoro::Task<void> removeLeftovers(QStringList appFiles, QString workspaceRoot)
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    auto work = onWorker([appFiles, workspaceRoot, before] {
+        removeAtomicLeftovers(appFiles, before);
+        if (!workspaceRoot.isEmpty())
+            removeWorkspaceLeftovers(workspaceRoot, before);
+    });
+    (co_await std::move(work)).take();
+}
+
+} // namespace
 
 AppContainer::AppContainer(Services services, QObject *parent)
     : QObject(parent),
@@ -26,6 +65,11 @@ AppContainer::AppContainer(Services services, QObject *parent)
                 new AppStrings(QStringLiteral("mg"), this)};
     _language = _settings->languageCode();
     _applyToolkitLocale();
+    // A workspace opened (at start or later) loses what interrupted writes left in it.
+    connect(_workspace, &WorkspaceController::rootChanged, this, [this] {
+        if (const auto root = _workspace->root())
+            runDetached(this, removeLeftovers({}, *root));
+    });
     connect(_settings, &SettingsController::changed, this, [this] {
         if (_settings->languageCode() != _language) {
             _language = _settings->languageCode();
@@ -76,4 +120,8 @@ void AppContainer::start()
 {
     _settings->ensureLoaded();
     _workspace->ensureLoaded();
+    const QString support = QFileInfo(_settings->filePath()).path();
+    runDetached(this, removeLeftovers({_settings->filePath(), AssistantConfigStore(support, nullptr).filePath(),
+                                       TariffStore::defaultFilePath()},
+                                      QString()));
 }

@@ -2,6 +2,7 @@
 
 #include "app/app_container.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -23,6 +24,19 @@ extern "C" int tolvaneAppMain(QQuickView *view, int argc, const char *const *arg
     container->setArguments(arguments);
     AppContainer::setInstance(container);
     QObject::connect(container->router(), &Router::closeRequested, view, &QQuickView::close);
+
+    // The first frame needs the theme and the language: the settings are read on a worker while
+    // this loop turns, before the root (and so any window content) exists.
+    SettingsController *settings = container->settings();
+    settings->ensureLoaded();
+    if (settings->isLoading()) {
+        QEventLoop waiting;
+        QObject::connect(settings, &SettingsController::changed, &waiting, [&waiting, settings] {
+            if (!settings->isLoading())
+                waiting.quit();
+        });
+        waiting.exec();
+    }
 
     view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view->setResizeMode(QQuickView::SizeRootObjectToView);

@@ -70,6 +70,32 @@ TEST(NoteEditor, SavingANewNoteCreatesItWithItsSeparatorAndCloses)
     EXPECT_EQ(awaitSync(f.controller.noteSeparator(f.path(u"Idées.md"_s))), std::optional<QString>(u"---"_s));
 }
 
+// The file was written but its separator could not be stored: the note exists, so saving again
+// used to create a second copy of it.
+TEST(NoteEditor, ANewNoteWhoseSeparatorFailedIsSavedOverTheSameFile)
+{
+    Fixture f;
+    f.open();
+    f.editor.setFolder(f.workspace);
+    awaitSync(f.editor.changeSeparatorTask(u"---"_s));
+    // The metadata's temporary file is taken by a folder: storing the separator fails.
+    const QString blocked = f.path(u".clipboard/metadata.json.tmp"_s);
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    awaitSync(f.editor.saveTask(u"Idées"_s, u"a\n---\nb"_s));
+    EXPECT_TRUE(f.saved.isEmpty());
+    EXPECT_NE(f.lastMessage(), u"Note saved."_s);
+    EXPECT_TRUE(f.editor.isNew());
+
+    ASSERT_TRUE(QDir(blocked).removeRecursively());
+    awaitSync(f.editor.saveTask(u"Idées"_s, u"a\n---\nc"_s));
+    ASSERT_EQ(f.saved.size(), 1);
+    EXPECT_TRUE(f.saved.last().at(0).toBool());
+    const QStringList notes = QDir(f.workspace).entryList({u"*.md"_s}, QDir::Files);
+    EXPECT_EQ(notes, QStringList{u"Idées.md"_s});
+    EXPECT_EQ(readTestFile(f.path(u"Idées.md"_s)), "a\n---\nc");
+    EXPECT_EQ(awaitSync(f.controller.noteSeparator(f.path(u"Idées.md"_s))), std::optional<QString>(u"---"_s));
+}
+
 TEST(NoteEditor, SavingAnExistingNoteRenamesOnlyForANewTitle)
 {
     Fixture f;

@@ -161,3 +161,50 @@ TEST(TaskEditor, AFailedAutosaveIsReportedAndKeepsTheEditsForTheNextSave)
     ASSERT_TRUE(saved.count() == 1 || saved.wait(5000));
     EXPECT_EQ(awaitSync(f.tasks.store()->load(id))->title, QStringLiteral("Livraison"));
 }
+
+// Leaving the editor saves at once; the list below reloads as it comes back. The list used to
+// read the folder without the store's lock, so it could show the task as it was before the save.
+TEST(TaskEditor, LeavingSavesBeforeTheListReloads)
+{
+    Fixture f;
+    f.choose(f.first);
+    TaskListModel model;
+    model.setTasks(&f.tasks);
+    const QString id = awaitSync(model.createTaskTask());
+    TaskEditor editor;
+    editor.setTasks(&f.tasks);
+    editor.setTaskId(id);
+    editor.setSaveDelay(60000);
+    awaitSync(editor.loadTask());
+    editor.setTitle(QStringLiteral("Livraison"));
+
+    // An earlier change still holds the store, so the editor's save has to queue behind it.
+    auto earlier = f.tasks.store()->remove(QStringLiteral("none"));
+    editor.close();
+    awaitSync(model.reloadTask());
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.data(model.index(0), TaskListModel::TitleRole).toString(), QStringLiteral("Livraison"));
+    awaitSync(std::move(earlier));
+}
+
+// A load that began before a save ended brings the version before it: it must not replace what the
+// user typed meanwhile.
+TEST(TaskEditor, AnOlderLoadNeverReplacesANewerVersion)
+{
+    Fixture f;
+    f.choose(f.first);
+    TaskDoc doc = TaskDoc::create();
+    doc.title = QStringLiteral("Before");
+    const QString id = awaitSync(f.tasks.store()->save(doc)).id;
+
+    TaskEditor editor;
+    editor.setTasks(&f.tasks);
+    editor.setTaskId(id);
+    awaitSync(editor.loadTask());
+    auto older = editor.loadTask();
+    editor.setTitle(QStringLiteral("After"));
+    editor.close();
+    awaitSync(std::move(older));
+    EXPECT_EQ(editor.title(), QStringLiteral("After"));
+    ASSERT_TRUE(eventually([&] { return awaitSync(f.tasks.store()->load(id))->title == QStringLiteral("After"); }));
+}

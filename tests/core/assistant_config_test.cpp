@@ -3,9 +3,12 @@
 #include "features/assistant/domain/assistant_config.h"
 
 #include "support/await.h"
+#include "support/eventually.h"
 #include "support/files.h"
 #include "support/memory_secret_store.h"
 
+#include <QCoreApplication>
+#include <QCoroSignal>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -203,6 +206,47 @@ TEST_F(AssistantConfigStoreTest, UnavailableSecureStoreIsToleratedAndNeverFallsB
     qInstallMessageHandler(previous);
     // Once, and without any key in it.
     EXPECT_EQ(logged, QStringList{"Assistant: secure storage unavailable (no key store service)"});
+}
+
+// Reads of the key store wait until the gate opens, as a real key store answers later.
+class GatedSecretStore : public MemorySecretStore {
+public:
+    QObject gate;
+    bool open = false;
+    int waiting = 0;
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        ++waiting;
+        while (!open)
+            co_await qCoro(&gate, &QObject::objectNameChanged);
+        --waiting;
+        co_return co_await MemorySecretStore::read(key);
+    }
+};
+
+// A load that finds a key in the file rewrites it; a save made while that load waited for the key
+// store used to be overwritten on disk by what the load had read.
+TEST_F(AssistantConfigStoreTest, ASaveMadeWhileALoadAwaitsTheKeyStoreIsKeptOnDisk)
+{
+    const auto gated = std::make_shared<GatedSecretStore>();
+    AssistantConfigStore gatedStore(dir.path(), gated);
+    writeTestFile(file(), R"({"provider":"xai","providers":{"xai":{"apiKey":"legacy","model":"grok-old"}}})");
+
+    auto loading = gatedStore.load();
+    ASSERT_TRUE(eventually([&] { return gated->waiting > 0; }));
+    const AssistantConfig typed = AssistantConfig().copyWith(LlmProviderKind::mistral)
+                                      .withProviderSettings(LlmProviderKind::mistral, {"", "mistral-new", ""});
+    auto saving = gatedStore.save(typed);
+    // Whatever the save did by now, the load still waits; then it goes on.
+    QCoreApplication::processEvents();
+    gated->open = true;
+    gated->gate.setObjectName(QStringLiteral("open"));
+    awaitSync(std::move(loading));
+    awaitSync(std::move(saving));
+
+    const AssistantConfig onDisk = awaitSync(AssistantConfigStore(dir.path(), secrets).load());
+    EXPECT_EQ(onDisk.provider, LlmProviderKind::mistral);
+    EXPECT_EQ(onDisk.settingsFor(LlmProviderKind::mistral).model, "mistral-new");
 }
 
 TEST_F(AssistantConfigStoreTest, FileErrorsOfSaveReachTheCaller)

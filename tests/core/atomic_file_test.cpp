@@ -69,3 +69,47 @@ TEST(WriteStringAtomic, TargetAlwaysParsesWhenWriterIsKilled)
         EXPECT_TRUE(json->contains("n"));
     }
 }
+
+TEST(AtomicLeftovers, OnlyTheTwinsOfTheWritesOwnTargetsAreRemoved)
+{
+    QTemporaryDir dir;
+    const auto at = [&](const char *relative) { return dir.filePath(QString::fromUtf8(relative)); };
+    const struct {
+        const char *twin;
+        const char *target;  // created beside it when set
+        bool removed;
+    } cases[] = {
+        {"store.json.tmp", nullptr, true},          // a listed store file, even never written whole
+        {"ws/a.md.tmp", "ws/a.md", true},
+        {"ws/sub/c.txt.tmp", "ws/sub/c.txt", true},
+        {"ws/sub/t.json.tmp", "ws/sub/t.json", true},
+        {"ws/n.markdown.tmp", "ws/n.markdown", true},
+        {"ws/b.md.tmp", nullptr, false},            // no note beside it: the user's own file
+        {"ws/budget.tmp", "ws/budget", false},      // not a note or a table
+        {"ws/photo.jpg.tmp", "ws/photo.jpg", false},
+        {"ws/.data/d.md.tmp", "ws/.data/d.md", false},  // hidden folders are not entered
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(writeOldTestFile(at(c.twin)));
+        if (c.target) {
+            ASSERT_TRUE(writeOldTestFile(at(c.target)));
+        }
+    }
+    // A folder of that name, and a twin being written right now, stay.
+    ASSERT_TRUE(writeTestFile(at("ws/e.md"), "e"));
+    ASSERT_TRUE(QDir().mkpath(at("ws/e.md.tmp")));
+    ASSERT_TRUE(writeTestFile(at("ws/f.md"), "f"));
+    ASSERT_TRUE(writeTestFile(at("ws/f.md.tmp"), "f2"));
+
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-60);
+    EXPECT_EQ(removeAtomicLeftovers({at("store.json"), at("missing.json")}, before), 1);
+    EXPECT_EQ(removeAtomicLeftoversBeside(at("ws"), {".md", ".markdown", ".txt", ".json"}, before), 4);
+    for (const auto &c : cases) {
+        EXPECT_EQ(QFileInfo::exists(at(c.twin)), !c.removed) << c.twin;
+        if (c.target) {
+            EXPECT_TRUE(QFileInfo::exists(at(c.target))) << c.target;
+        }
+    }
+    EXPECT_TRUE(QFileInfo(at("ws/e.md.tmp")).isDir());
+    EXPECT_TRUE(QFileInfo::exists(at("ws/f.md.tmp")));
+}

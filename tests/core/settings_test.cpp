@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include "support/await.h"
+#include "support/eventually.h"
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -117,6 +118,7 @@ TEST(SettingsController, DefaultsUntilLoadedThenTheFile)
     EXPECT_EQ(f.controller.current(), SettingsService::defaultSettings());
     QSignalSpy changed(&f.controller, &SettingsController::changed);
     f.controller.ensureLoaded();
+    awaitSync(f.controller.loaded());
     EXPECT_FALSE(f.controller.isLoading());
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(f.controller.current().themeMode, ThemeMode::light);
@@ -197,4 +199,22 @@ TEST(SettingsController, DamagedFileIsRewrittenByTheNextChange)
     const auto json = parseJson(readTestFile(f.file()));
     ASSERT_TRUE(json && json->is_object());
     EXPECT_EQ((*json)["viewMode"], "list");
+}
+
+// The file is read on a worker now: a screen change made meanwhile must survive the read and be
+// written over what the file holds, not over the defaults.
+TEST(SettingsController, AChangeMadeWhileLoadingIsAppliedOverTheFile)
+{
+    Fixture f;
+    ASSERT_TRUE(writeTestFile(f.file(), R"({"themeMode":"light","languageCode":"en"})"));
+    f.controller.ensureLoaded();
+    f.controller.changeViewMode(QStringLiteral("list"));
+    f.controller.changeNoteSeparator(QStringLiteral("--"));
+    EXPECT_EQ(f.controller.current().viewMode, ViewMode::list);
+    awaitSync(f.controller.loaded());
+    EXPECT_EQ(f.controller.current().viewMode, ViewMode::list);
+    EXPECT_EQ(f.controller.current().themeMode, ThemeMode::light);
+    EXPECT_EQ(f.controller.current().noteSeparator, QStringLiteral("--"));
+    ASSERT_TRUE(eventually([&] { return f.service->load() == f.controller.current(); }));
+    EXPECT_EQ(f.service->load().languageCode, QStringLiteral("en"));
 }

@@ -99,6 +99,8 @@ TEST(StoreThreads, StoresReadAndRewriteTheirFilesOnWorkers)
     const auto trash = std::make_shared<TrashStore>(root);
     const auto repository = std::make_shared<LibraryRepository>(root);
     AccountingStore ledger(root);
+    const auto settingsService = std::make_shared<SettingsService>(root);
+    SettingsController settings(settingsService);
     const QString note = QDir(root).filePath(QStringLiteral("note.md"));
     const QString table = QDir(root).filePath(QStringLiteral("t.json"));
     const QByteArray tableJson = R"({"type":"tolvane.table","version":1,"columns":[{"id":"c","title":"C"}],"rows":[]})";
@@ -127,6 +129,12 @@ TEST(StoreThreads, StoresReadAndRewriteTheirFilesOnWorkers)
         {"note read", note, "hello",
          [&] { EXPECT_EQ(awaitSync(repository->readTextFile(note)), QStringLiteral("hello")); }},
         {"table read", table, tableJson, [&] { EXPECT_TRUE(awaitSync(readTableFile(table))); }},
+        {"settings load", settingsService->filePath(), R"({"themeMode":"dark"})",
+         [&] {
+             settings.ensureLoaded();
+             awaitSync(settings.loaded());
+             EXPECT_EQ(settings.current().themeMode, ThemeMode::dark);
+         }},
     };
     for (const auto &c : cases)
         EXPECT_TRUE(readsOffUiThread(c.file, c.content, c.run)) << c.what;

@@ -27,6 +27,10 @@ public:
     }
     Q_INVOKABLE bool mkdir(const QString &path) const { return QDir().mkpath(path); }
     Q_INVOKABLE bool exists(const QString &path) const { return QFileInfo::exists(path); }
+    Q_INVOKABLE bool remove(const QString &path) const
+    {
+        return QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
+    }
     // The clipboard as another program would read it.
     Q_INVOKABLE QStringList clipboardFormats() const
     {

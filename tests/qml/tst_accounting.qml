@@ -213,4 +213,30 @@ TestCase {
         compare(inOverlay("entryDate").text, Qt.formatDate(new Date(now.getFullYear(), now.getMonth(), 1), "dd/MM/yyyy"))
         tap(inOverlay("closeButton"))
     }
+
+    // A save that cannot reach the disk used to close the dialog anyway, losing what was typed.
+    function test_4_aFailedSaveKeepsTheDialogOpenWithItsText() {
+        App.workspace.chooseRoot(ws)
+        tryCompare(App.workspace, "root", ws)
+        const screen = openScreen()
+        tryVerify(() => rows(screen).length === 1)
+        App.editMode.toggle()
+        // The ledger's temporary file is taken by a folder: every write fails.
+        const blocker = ws + "/.clipboard/accounting.json.tmp"
+        verify(testFiles.mkdir(blocker))
+        tap(shown(screen, "newTransactionButton"))
+        fillEntry(0, 0, "12000", "Savon")
+        tap(inOverlay("saveEntryButton"))
+        tryVerify(() => inOverlay("entryFailure") !== null, 10000)
+        // 5: AppError::Kind::writeFailed.
+        compare(inOverlay("entryFailure").text, App.strings.errorText(5))
+        compare(inOverlay("amountField").text, "12 000")
+        compare(screen.model.count, 1)
+
+        // Once the disk accepts it again, the same form saves and closes.
+        verify(testFiles.remove(blocker))
+        tap(inOverlay("saveEntryButton"))
+        tryCompare(screen.model, "count", 2, 10000)
+        cleanup()
+    }
 }

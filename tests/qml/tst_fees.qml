@@ -275,4 +275,29 @@ TestCase {
         settled(stack, 1)
         tryCompare(list.book.operators, "length", 2)
     }
+
+    // A save the disk refuses keeps the editor open with what was typed and says why.
+    function test_4_aFailedSaveKeepsTheEditorOpen() {
+        const stack = createTemporaryObject(stackComponent, testCase, { width: 1000, height: 760 })
+        stack.push(tariffsComponent)
+        const list = settled(stack, 1)
+        tap(allNamed(list, "operatorRow", []).find(r => findNamed(r, "operatorName").text === "Orange Money"))
+        const editor = settled(stack, 2)
+        editor.nameText = "Orange Money Pro"
+        // The store's temporary file is taken by a folder: the write fails.
+        const blocker = book.filePath + ".tmp"
+        verify(testFiles.mkdir(blocker))
+        const before = snacks.count
+        tap(shown(editor, "saveOperatorButton"))
+        tryCompare(snacks, "count", before + 1)
+        // 5: AppError::Kind::writeFailed.
+        compare(snacks.signalArguments[before][0], App.strings.errorText(5))
+        compare(stack.depth, 2)
+        compare(editor.nameText, "Orange Money Pro")
+
+        verify(testFiles.remove(blocker))
+        tap(shown(editor, "saveOperatorButton"))
+        settled(stack, 1)
+        verify(book.exists("Orange Money Pro"))
+    }
 }

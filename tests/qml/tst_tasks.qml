@@ -126,6 +126,23 @@ TestCase {
         tryVerify(() => JSON.parse(testFiles.read(ws + "/.clipboard/tasks/" + id + ".json")).title === "Changed at once", 3000)
     }
 
+    // Going back pops the editor; the list below reloads when it is activated again, and used to
+    // read the tasks before the editor's closing save.
+    function test_3b_goingBackShowsWhatTheEditorSaved() {
+        const stack = createTemporaryObject(stackComponent, testCase, { width: 1000, height: 720 })
+        stack.push(listComponent, {}, StackView.Immediate)
+        const list = stack.currentItem
+        tryVerify(() => list.model.count > 0, 3000)
+        const id = list.model.data(list.model.index(0, 0), 256)
+        stack.push(editorComponent, { routeQuery: { id: id } }, StackView.Immediate)
+        const editor = stack.currentItem
+        tryVerify(() => editor.editor.found, 3000)
+        editor.editor.saveDelay = 60000
+        editor.editor.setTitle("Changed before going back")
+        stack.pop()
+        tryVerify(() => shown(list, "taskTitle") !== null && shown(list, "taskTitle").text === "Changed before going back", 3000)
+    }
+
     function test_4_deleteAsksFirst() {
         App.editMode.toggle()
         const list = createTemporaryObject(listComponent, testCase, { width: 1000, height: 720 })
@@ -163,4 +180,5 @@ TestCase {
     }
 
     Component { id: signalSpyComponent; SignalSpy {} }
+    Component { id: stackComponent; StackView {} }
 }

@@ -5,6 +5,7 @@
 #include "core/services/native_path.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -64,7 +65,7 @@ void writeStringAtomic(const QString &path, const QString &text)
     if (!QDir().mkpath(info.absolutePath()))
         throw AppError(AppError::Kind::writeFailed, QStringLiteral("Cannot create folder %1").arg(info.absolutePath()));
 
-    const QString tmpPath = path + QStringLiteral(".tmp");
+    const QString tmpPath = atomicTemporaryPath(path);
     QFile tmp(tmpPath);
     if (!tmp.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw AppError(AppError::Kind::writeFailed, QStringLiteral("Cannot write %1: %2").arg(tmpPath, tmp.errorString()));
@@ -74,4 +75,46 @@ void writeStringAtomic(const QString &path, const QString &text)
     syncToDisk(tmp);
     tmp.close();
     replaceFile(tmpPath, path);
+}
+
+QString atomicTemporaryPath(const QString &path)
+{
+    return path + QStringLiteral(".tmp");
+}
+
+namespace {
+
+bool removeTwinFile(const QString &twin, const QDateTime &before)
+{
+    const QFileInfo info(twin);
+    // Only a plain file: a folder or link of that name is not the write's.
+    return info.isFile() && !info.isSymLink() && info.lastModified() < before && QFile::remove(twin);
+}
+
+} // namespace
+
+int removeAtomicLeftovers(const QStringList &files, const QDateTime &before)
+{
+    int removed = 0;
+    for (const QString &file : files)
+        removed += removeTwinFile(atomicTemporaryPath(file), before) ? 1 : 0;
+    return removed;
+}
+
+int removeAtomicLeftoversBeside(const QString &folder, const QStringList &suffixes, const QDateTime &before)
+{
+    QStringList patterns;
+    for (const QString &suffix : suffixes)
+        patterns.append(QLatin1Char('*') + atomicTemporaryPath(suffix));
+    int removed = 0;
+    // Without QDir::Hidden: hidden folders (the workspace's own data, its trash) are not entered.
+    QDirIterator it(folder, patterns, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString twin = it.next();
+        const QString target = twin.chopped(atomicTemporaryPath(QString()).size());
+        const QFileInfo targetInfo(target);
+        if (targetInfo.isFile() && !targetInfo.isSymLink() && removeTwinFile(twin, before))
+            ++removed;
+    }
+    return removed;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -17,3 +19,15 @@ void syncToDisk(QFile &file);
 
 // For tests: called, on the syncing thread, with the name of every file syncToDisk made durable.
 void setSyncObserver(std::function<void(const QString &)> observer);
+
+// The temporary twin writeStringAtomic writes first for `path`.
+QString atomicTemporaryPath(const QString &path);
+
+// What writes killed before their rename left behind. Blocking: call on a worker. Only twins
+// last written before `before` go: a write running now is never cut short.
+// The twins of `files` (the application's own store files, whether they exist or not).
+int removeAtomicLeftovers(const QStringList &files, const QDateTime &before);
+// In `folder` and below (no links followed, hidden files and folders skipped): the twin of each file whose
+// name ends with one of `suffixes` and that exists beside it, so that a user's own "*.tmp" file
+// is never taken for one.
+int removeAtomicLeftoversBeside(const QString &folder, const QStringList &suffixes, const QDateTime &before);

@@ -5,6 +5,7 @@
 #include "core/services/detached.h"
 #include "core/services/on_worker.h"
 
+#include <QCoroSignal>
 #include <QPointer>
 
 #include <QTimer>
@@ -19,14 +20,44 @@ void SettingsController::ensureLoaded()
     if (_loadStarted)
         return;
     _loadStarted = true;
-    try {
-        _value = _service->load();
-        _saved = _value;
-        _status = Status::ready;
-    } catch (...) {
-        _status = Status::error;
-    }
-    emit changed();
+    runDetached(this, _load(QPointer<SettingsController>(this), _service, _mutex));
+}
+
+// The read runs on a worker under the mutex, so every change made after it builds on what the
+// file holds; a change made while it ran is applied again over what was read.
+QCoro::Task<void> SettingsController::_load(QPointer<SettingsController> self, std::shared_ptr<SettingsService> service,
+                                            std::shared_ptr<AsyncMutex> mutex)
+{
+    auto action = [self, service]() -> QCoro::Task<void> {
+        auto reading = onWorker([service] { return service->load(); });
+        auto outcome = co_await std::move(reading);
+        if (!self)
+            co_return;
+        try {
+            AppSettings value = outcome.take();
+            self->_saved = value;
+            for (const auto &change : std::as_const(self->_changedWhileLoading))
+                if (auto next = change(value))
+                    value = *next;
+            self->_value = value;
+            self->_status = Status::ready;
+        } catch (...) {
+            self->_status = Status::error;
+        }
+        self->_changedWhileLoading.clear();
+        self->_loadDone = true;
+        emit self->changed();
+    };
+    auto loading = mutex->run(std::move(action));
+    co_await std::move(loading);
+}
+
+QCoro::Task<void> SettingsController::loaded()
+{
+    const QPointer<SettingsController> self(this);
+    ensureLoaded();
+    while (self && !self->_loadDone)
+        co_await qCoro(self.data(), &SettingsController::changed);
 }
 
 AppSettings SettingsController::current() const
@@ -103,6 +134,8 @@ void SettingsController::_changeNow(Change change)
     if (!next)
         return;
     // Screens follow at once; the file follows on a worker.
+    if (_loadStarted && !_loadDone)
+        _changedWhileLoading.append(change);
     _value = *next;
     _status = Status::ready;
     emit changed();

@@ -5,6 +5,7 @@
 #include "core/settings/settings_service.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -31,9 +32,13 @@ public:
 
     explicit SettingsController(std::shared_ptr<SettingsService> service, QObject *parent = nullptr);
 
-    // Starts loading; called when the value is first needed, not at construction.
+    // Starts loading (the file is read on a worker); called when the value is first needed, not
+    // at construction. changed() follows once it is read.
     void ensureLoaded();
+    // Starts loading if needed and resolves once the load has ended.
+    QCoro::Task<void> loaded();
 
+    QString filePath() const { return _service->filePath(); }
     Status status() const { return _status; }
     bool isLoading() const { return _status == Status::loading; }
     AppSettings current() const;
@@ -72,13 +77,18 @@ private:
     using Change = std::function<std::optional<AppSettings>(const AppSettings &)>;
     QCoro::Task<void> _update(Change change);
     void _changeNow(Change change);
+    static QCoro::Task<void> _load(QPointer<SettingsController> self, std::shared_ptr<SettingsService> service,
+                                   std::shared_ptr<AsyncMutex> mutex);
     static QCoro::Task<void> _persist(QPointer<SettingsController> self, std::shared_ptr<SettingsService> service,
                                       std::shared_ptr<AsyncMutex> mutex);
 
     std::shared_ptr<SettingsService> _service;
     Status _status = Status::loading;
     bool _loadStarted = false;
+    bool _loadDone = false;
     std::optional<AppSettings> _value;
+    // Screen changes made while the file was being read, applied again over what it holds.
+    QList<Change> _changedWhileLoading;
     // What the file holds as far as this controller knows.
     std::optional<AppSettings> _saved;
     AppSettings _defaults;

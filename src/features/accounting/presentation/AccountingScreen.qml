@@ -13,15 +13,12 @@ AppPage {
     readonly property var accountNames: ["Orange Money", "MVola", "Airtel Money", App.strings.cash]
     readonly property var typeNames: [App.strings.purchase, App.strings.sale, App.strings.expense]
 
-    // `entry` is a row of the model, or null for a new entry.
+    // `entry` is a row of the model, or null for a new entry. The dialog saves through the model
+    // itself and closes only once the entry is written.
     function openEntry(entry) {
-        Dialogs.showAppDialog(page, entryDialog, { entry: entry }).then(result => {
-            if (!result) return
-            if (result.action === "delete")
+        Dialogs.showAppDialog(page, entryDialog, { entry: entry, ledger: ledger }).then(result => {
+            if (result && result.action === "delete")
                 ledger.remove(result.id)
-            else if (result.action === "save")
-                ledger.save(result.id, result.date, result.amountText, result.account, result.type,
-                            result.direction, result.note)
         })
     }
 

@@ -5,8 +5,9 @@ import QtQuick.Layouts
 import Tolvane
 
 // One ledger entry: read-only with an Edit button, or the form (new entry, or edit mode on).
-// Closes with {action: "save", ...fields} or {action: "delete", id}; Cancel and Close give
-// undefined.
+// Save writes through `ledger` and closes with {action: "saved"} once written; a failed save
+// keeps the form open with the failure's text. Delete closes with {action: "delete", id};
+// Cancel and Close give undefined.
 AppDialog {
     id: dialog
     // A row of LedgerModel (entryId, date, amountDigits, amountText, account, entryType, credit,
@@ -26,6 +27,11 @@ AppDialog {
     property alias amountText: amountField.text
     property alias noteText: noteField.text
     property bool amountInvalid: false
+    // The LedgerModel that saves the entry.
+    property var ledger: null
+    property int _request: 0
+    readonly property bool saving: _request > 0
+    property string failure: ""
 
     function setType(type) {
         entryType = type
@@ -37,8 +43,20 @@ AppDialog {
             amountInvalid = true
             return
         }
-        done({ action: "save", id: isNew ? "" : entry.entryId, date: date, amountText: amountField.text,
-               account: account, type: entryType, direction: direction, note: noteField.text })
+        if (saving || !ledger) return
+        failure = ""
+        _request = ledger.save(isNew ? "" : entry.entryId, date, amountField.text, account, entryType, direction,
+                               noteField.text)
+        if (_request === 0) amountInvalid = true
+    }
+    Connections {
+        target: dialog.ledger
+        function onSaveFinished(request, errorKind) {
+            if (request !== dialog._request) return
+            dialog._request = 0
+            if (errorKind < 0) dialog.done({ action: "saved" })
+            else dialog.failure = App.strings.errorText(errorKind)
+        }
     }
     function pickDate() {
         Dialogs.showAppDialog(dialog.parent, datePicker, { selectedDate: dialog.date, cancelLabel: App.strings.cancel })
@@ -184,6 +202,15 @@ AppDialog {
         text: dialog.isNew ? "" : dialog.entry.note
     }
 
+    Label {
+        objectName: "entryFailure"
+        visible: dialog.failure.length > 0
+        Layout.fillWidth: true
+        text: dialog.failure
+        wrapMode: Text.Wrap
+        color: AppTheme.error
+    }
+
     actions: [
         AppButton {
             objectName: "deleteEntryButton"
@@ -205,6 +232,7 @@ AppDialog {
             visible: dialog.editing
             kind: "filled"
             text: App.strings.save
+            enabled: !dialog.saving
             onClicked: dialog.save()
         },
         AppButton {

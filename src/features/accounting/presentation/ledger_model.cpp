@@ -141,17 +141,23 @@ LedgerEntry LedgerModel::makeEntry(const QString &id, const QDateTime &date, con
     return entry;
 }
 
-void LedgerModel::save(const QString &id, const QDateTime &date, const QString &amountText, int account, int type,
-                       int direction, const QString &note)
+int LedgerModel::save(const QString &id, const QDateTime &date, const QString &amountText, int account, int type,
+                      int direction, const QString &note)
 {
     if (!_ledger || !isValidAmount(amountText))
-        return;
+        return 0;
+    const int request = ++_lastRequest;
     const QPointer<LedgerModel> self(this);
-    auto saving = _ledger->save(makeEntry(id, date, amountText, account, type, direction, note));
-    runDetached(this, std::move(saving), [self](const AppError &error) {
+    auto saving = [](QPointer<LedgerModel> model, int number, QCoro::Task<void> work) -> QCoro::Task<void> {
+        co_await std::move(work);
+        if (model)
+            emit model->saveFinished(number, -1);
+    }(self, request, _ledger->save(makeEntry(id, date, amountText, account, type, direction, note)));
+    runDetached(this, std::move(saving), [self, request](const AppError &error) {
         if (self)
-            emit self->failed(int(error.kind()));
+            emit self->saveFinished(request, int(error.kind()));
     });
+    return request;
 }
 
 void LedgerModel::remove(const QString &id)

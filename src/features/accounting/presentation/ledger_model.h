@@ -59,10 +59,10 @@ public:
 
     // The dialog's amount rule: white space removed, an integer above 0.
     static bool isValidAmount(const QString &text);
-    // Saves a new entry (empty id) or replaces the one with this id; failures come back
-    // through failed().
-    Q_INVOKABLE void save(const QString &id, const QDateTime &date, const QString &amountText, int account,
-                          int type, int direction, const QString &note);
+    // Saves a new entry (empty id) or replaces the one with this id. Returns the number of the
+    // request (0 for an invalid amount, nothing saved), which saveFinished() then reports.
+    Q_INVOKABLE int save(const QString &id, const QDateTime &date, const QString &amountText, int account,
+                         int type, int direction, const QString &note);
     Q_INVOKABLE void remove(const QString &id);
 
     static LedgerEntry makeEntry(const QString &id, const QDateTime &date, const QString &amountText, int account,
@@ -74,6 +74,9 @@ signals:
     void rowsChanged();
     // The kind of the failure (AppError::Kind); the screen shows its text.
     void failed(int kind);
+    // A save has ended: `errorKind` is -1 when it was written, else its AppError::Kind, so that the
+    // entry dialog stays open with the text and what was typed.
+    void saveFinished(int request, int errorKind);
     // The ledger could not be read; the entries shown before stay.
     void loadFailed();
 
@@ -82,6 +85,7 @@ private:
 
     QPointer<LedgerController> _ledger;
     int _filter = -1;
+    int _lastRequest = 0;
     QList<LedgerEntry> _rows;
     int64_t _available = 0;
     std::array<int64_t, 4> _perAccount{};

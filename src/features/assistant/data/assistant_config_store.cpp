@@ -41,6 +41,14 @@ void writeConfigFile(const QString &path, const AssistantConfig &config)
 
 QCoro::Task<AssistantConfig> AssistantConfigStore::load()
 {
+    // Under the mutex: a load that moves keys rewrites the file, and a save made while it
+    // awaited the key store would otherwise be overwritten by what the load read.
+    auto action = [this]() { return _loadNow(); };
+    co_return co_await _mutex.run(std::move(action));
+}
+
+QCoro::Task<AssistantConfig> AssistantConfigStore::_loadNow()
+{
     const QString path = filePath();
     auto reading = onWorker([path] {
         try {

@@ -19,12 +19,14 @@ public:
     QString filePath() const;
     static QString secretKey(LlmProviderKind kind);
 
-    // Never fails; moves keys found in an older file into the secure store.
+    // Never fails; moves keys found in an older file into the secure store. Loads and saves run
+    // one after the other, in call order. The caller keeps the store alive until each ends.
     virtual QCoro::Task<AssistantConfig> load();
-    // File-system errors reach the caller. The caller keeps the store alive until it ends.
+    // File-system errors reach the caller.
     virtual QCoro::Task<void> save(AssistantConfig config);
 
 private:
+    QCoro::Task<AssistantConfig> _loadNow();
     void _logUnavailable(const char *reason);
 
     QString _supportDir;

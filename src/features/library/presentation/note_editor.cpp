@@ -321,7 +321,9 @@ QCoro::Task<void> NoteEditor::saveTask(QString title, QString content)
     }
     const QPointer<NoteEditor> self(this);
     const QPointer<LibraryController> controller = _controller;
-    const QString path = _path;
+    // A new note whose file an earlier save created is saved over that file from then on.
+    const bool isNewNote = _path.isEmpty();
+    const QString path = isNewNote ? _createdPath : _path;
     const QString noteFolder = folder();
     const std::optional<QString> separator = _noteSeparator;
     const QPointer<AppStrings> strings = _strings;
@@ -335,15 +337,20 @@ QCoro::Task<void> NoteEditor::saveTask(QString title, QString content)
             throw AppError(QStringLiteral("no library"));
         if (path.isEmpty()) {
             const QString created = co_await controller->createNote(noteFolder, text, trimmedTitle);
+            if (self)
+                self->_createdPath = created;
             if (separator && controller)
                 co_await controller->setNoteSeparator(created, separator, noteFolder);
             close = true;
         } else {
             co_await controller->saveNote(path, text);
+            if (isNewNote && separator && controller)
+                co_await controller->setNoteSeparator(path, separator, noteFolder);
             if (!trimmedTitle.isEmpty() && trimmedTitle != fileBaseName(path) && controller) {
                 co_await controller->rename(path, trimmedTitle, noteFolder);
                 close = true;
             }
+            close = close || isNewNote;
         }
     } catch (...) {
         const QString failure = handledErrorText(strings.data(), "Saving a note");

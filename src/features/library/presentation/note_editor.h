@@ -163,6 +163,8 @@ private:
     QPointer<LibraryController> _controller;
     QPointer<AppStrings> _strings;
     QString _path;
+    // The file a save of a new note created, even if storing its separator then failed.
+    QString _createdPath;
     QString _folder;
     QString _globalSeparator;
     bool _loading = false;

@@ -45,14 +45,16 @@ QString TaskStore::fileFor(const QString &id) const
 QCoro::Task<std::optional<TaskDoc>> TaskStore::load(QString id)
 {
     const QString path = fileFor(id);
-    auto work = onWorker([path] { return readTask(path); });
-    co_return (co_await std::move(work)).take();
+    // Under the lock: a read queued behind a save sees what that save wrote.
+    auto work = [path] { return readTask(path); };
+    auto reading = lockedOnWorker(_mutex, std::move(work));
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<TaskDoc>> TaskStore::loadAll()
 {
     const QString dir = folder();
-    auto work = onWorker([dir] {
+    auto work = [dir] {
         QList<TaskDoc> tasks;
         const QFileInfoList files = QDir(dir).entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden);
         for (const auto &file : files)
@@ -61,8 +63,9 @@ QCoro::Task<QList<TaskDoc>> TaskStore::loadAll()
         std::sort(tasks.begin(), tasks.end(),
                   [](const TaskDoc &a, const TaskDoc &b) { return a.updatedAt > b.updatedAt; });
         return tasks;
-    });
-    co_return (co_await std::move(work)).take();
+    };
+    auto reading = lockedOnWorker(_mutex, std::move(work));
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<TaskDoc> TaskStore::save(TaskDoc doc)

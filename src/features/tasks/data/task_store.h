@@ -9,8 +9,9 @@
 
 #include <optional>
 
-// The tasks of one workspace: one JSON file per task in ".clipboard/tasks". Writes go through
-// the mutex, so that the editor and the assistant never interleave on a file.
+// The tasks of one workspace: one JSON file per task in ".clipboard/tasks". Reads and writes go
+// through the mutex in call order, so that the editor and the assistant never interleave on a
+// file and a read started after a save sees that save.
 class TaskStore {
 public:
     explicit TaskStore(QString workspaceRoot);

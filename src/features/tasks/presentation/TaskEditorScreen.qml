@@ -29,6 +29,10 @@ AppPage {
         onLoadFailed: { Ui.clearSnacks(); Ui.showSnack(App.strings.genericError) }
     }
     Component.onCompleted: taskEditor.load()
+    // Saved as the page starts leaving (an immediate pop skips Deactivating), before the list
+    // below shows again and reloads.
+    StackView.onStatusChanged: if (StackView.status === StackView.Deactivating
+                                   || StackView.status === StackView.Inactive) taskEditor.close()
     Component.onDestruction: taskEditor.close()
 
     header: ColumnLayout {

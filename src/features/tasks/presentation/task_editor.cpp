@@ -42,6 +42,7 @@ void TaskEditor::_attach()
     if (_holder)
         _holder->release(this);
     _holder = holder;
+    _edited = false;
     if (_holder)
         _holder->observe(this);
 }
@@ -85,10 +86,15 @@ QCoro::Task<void> TaskEditor::loadTask()
     }
     if (!self)
         co_return;
+    // Another task was opened meanwhile: its own load shows it.
+    if (self->_holder != holder)
+        co_return;
     self->_loading = false;
     const bool failed = holder && holder->hasFailed();
-    // What the user typed and has not been saved yet is never replaced by a read.
-    if (!self->_dirty && !failed) {
+    // What the user typed is never replaced by a read: once edited, the editor holds the newest
+    // version (saved, being saved or pending), and a load that began before a save ends may
+    // bring the older one.
+    if (!self->_edited && !failed) {
         self->_doc = holder ? holder->value() : std::nullopt;
         emit self->blocksChanged();
         emit self->progressChanged();
@@ -122,6 +128,7 @@ ChecklistItem *TaskEditor::_item(const QString &blockId, const QString &itemId)
 void TaskEditor::_changed(bool structural)
 {
     _dirty = true;
+    _edited = true;
     _timer.start();
     if (structural)
         emit blocksChanged();

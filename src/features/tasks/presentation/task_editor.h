@@ -91,5 +91,7 @@ private:
     bool _loading = false;
     std::optional<TaskDoc> _doc;
     bool _dirty = false;
+    // Changed by the user since this task was opened.
+    bool _edited = false;
     QTimer _timer;
 };
