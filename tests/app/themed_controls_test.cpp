@@ -114,7 +114,7 @@ TEST(ThemedControls, DropDownsMenusAndFieldsGoThroughTheSharedComponents)
 TEST(ThemedControls, PopupsSetTheThemeThemselves)
 {
     for (const QmlFile &file : qmlSources()) {
-        for (const QString type : {QStringLiteral("Popup"), QStringLiteral("Drawer")}) {
+        for (const QString &type : {QStringLiteral("Popup"), QStringLiteral("Drawer")}) {
             for (const QString &body : ownBodies(file.text, type)) {
                 EXPECT_TRUE(body.contains(QStringLiteral("Material.theme: AppTheme.dark")))
                     << file.path.toStdString() << ": a " << type.toStdString()
