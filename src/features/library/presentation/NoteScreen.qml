@@ -60,9 +60,10 @@ AppPage {
     // undoes like plain typing.
     function contentKey(event) {
         const ctrl = (event.modifiers & Qt.ControlModifier) !== 0
-        const undo = event.matches(StandardKey.Undo)
-        const redo = !undo && (event.matches(StandardKey.Redo) || (ctrl && event.key === Qt.Key_Y)
-                               || (ctrl && (event.modifiers & Qt.ShiftModifier) && event.key === Qt.Key_Z))
+        // Redo first: some key maps also match Ctrl+Shift+Z against Undo.
+        const redo = event.matches(StandardKey.Redo) || (ctrl && event.key === Qt.Key_Y)
+                     || (ctrl && (event.modifiers & Qt.ShiftModifier) && event.key === Qt.Key_Z)
+        const undo = !redo && event.matches(StandardKey.Undo)
         if (undo || redo) {
             restoring = true
             if (undo) contentArea.undo()
