@@ -54,6 +54,8 @@ TestCase {
                                              { width: 1280, height: 720, routeQuery: { path: ws } })
         const list = findNamed(screen, "browseList")
         tryCompare(list, "count", 4)
+        // The count comes with the model; the rows once the list has been laid out.
+        tryVerify(() => rows(list).every(r => r !== null))
         const view = findNamed(screen, "browseView")
         return { screen: screen, list: list, view: view }
     }

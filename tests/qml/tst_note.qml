@@ -33,6 +33,12 @@ TestCase {
     function shown(item, name) { return findNamed(item, name, true) }
     function inOverlay(name) { return findNamed(overlay, name, true) }
     function typeText(text) { for (const ch of text) keyClick(ch) }
+    // A click within the double-click interval of the previous one is a double click, which
+    // buttons do not report as a click: the toolbar's buttons are pressed after a pause.
+    function tap(item) {
+        wait(420)
+        mouseClick(item)
+    }
     function allNamed(item, name, out) {
         if (!item) return out
         if (item.objectName === name && item.visible && out.indexOf(item) < 0) out.push(item)
@@ -74,7 +80,7 @@ TestCase {
         findNamed(screen, "titleField").text = "Courses"
         content.forceActiveFocus()
         // A numbered list from the toolbar, continued by Enter.
-        mouseClick(shown(screen, "format_numbers"))
+        tap(shown(screen, "format_numbers"))
         compare(content.text, "  1. ")
         content.cursorPosition = content.text.length
         typeText("Milk")
@@ -85,14 +91,15 @@ TestCase {
         compare(content.text, "  1. Milk\n")
 
         // Bold for what is typed next.
-        mouseClick(shown(screen, "format_bold"))
+        tap(shown(screen, "format_bold"))
         verify(shown(screen, "format_bold").active)
         typeText("Ab")
         compare(content.text, "  1. Milk\n\u{1D400}\u{1D41B}")
 
         mouseClick(shown(screen, "saveButton"))
-        tryVerify(() => testFiles.exists(ws + "/Courses.md"), 3000)
-        compare(testFiles.read(ws + "/Courses.md"), "  1. Milk\n\u{1D400}\u{1D41B}")
+        // The name is claimed before the text is written: wait for the text, not the name.
+        tryVerify(() => testFiles.exists(ws + "/Courses.md")
+                  && testFiles.read(ws + "/Courses.md") === "  1. Milk\n\u{1D400}\u{1D41B}", 3000)
         // The screen closed.
         tryCompare(App.router, "path", "/")
     }
@@ -162,7 +169,7 @@ TestCase {
         content.cursorPosition = 4
 
         // A bold run typed after plain text: one step, like plain typing.
-        mouseClick(shown(screen, "format_bold"))
+        tap(shown(screen, "format_bold"))
         typeText("Ab")
         compare(content.text, "Note\u{1D400}\u{1D41B}")
         keyClick(Qt.Key_Z, Qt.ControlModifier)
@@ -174,7 +181,7 @@ TestCase {
         keyClick(Qt.Key_Z, Qt.ControlModifier)
         keyClick(Qt.Key_Z, Qt.ControlModifier | Qt.ShiftModifier)
         compare(content.text, "Note\u{1D400}\u{1D41B}")
-        mouseClick(shown(screen, "format_bold"))
+        tap(shown(screen, "format_bold"))
 
         // Enter on a list item: undo takes back the line feed and the marker together, and redo
         // puts both back without continuing the list a second time.
@@ -194,7 +201,7 @@ TestCase {
 
         // A toolbar change is a step of its own.
         content.select(5, 9)
-        mouseClick(shown(screen, "format_italic"))
+        tap(shown(screen, "format_italic"))
         compare(content.text, "  1. \u{1D440}\u{1D456}\u{1D459}\u{1D458}\n  2. Eggs")
         keyClick(Qt.Key_Z, Qt.ControlModifier)
         compare(content.text, "  1. Milk\n  2. Eggs")

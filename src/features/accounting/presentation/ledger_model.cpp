@@ -141,6 +141,19 @@ LedgerEntry LedgerModel::makeEntry(const QString &id, const QDateTime &date, con
     return entry;
 }
 
+// The work may end before save() returns (a worker that finished before it was awaited): the
+// caller only knows the request number once save() has returned, so the answer always comes later.
+static void finishSave(const QPointer<LedgerModel> &model, int request, int errorKind)
+{
+    if (model)
+        QMetaObject::invokeMethod(
+            model.data(), [model, request, errorKind] {
+                if (model)
+                    emit model->saveFinished(request, errorKind);
+            },
+            Qt::QueuedConnection);
+}
+
 int LedgerModel::save(const QString &id, const QDateTime &date, const QString &amountText, int account, int type,
                       int direction, const QString &note)
 {
@@ -150,12 +163,10 @@ int LedgerModel::save(const QString &id, const QDateTime &date, const QString &a
     const QPointer<LedgerModel> self(this);
     auto saving = [](QPointer<LedgerModel> model, int number, QCoro::Task<void> work) -> QCoro::Task<void> {
         co_await std::move(work);
-        if (model)
-            emit model->saveFinished(number, -1);
+        finishSave(model, number, -1);
     }(self, request, _ledger->save(makeEntry(id, date, amountText, account, type, direction, note)));
     runDetached(this, std::move(saving), [self, request](const AppError &error) {
-        if (self)
-            emit self->saveFinished(request, int(error.kind()));
+        finishSave(self, request, int(error.kind()));
     });
     return request;
 }
