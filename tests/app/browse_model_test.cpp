@@ -282,6 +282,29 @@ TEST(BrowseModel, LeavingAFolderReleasesItsListingAndShrinksTheWatch)
     f.model.setFilter(QStringLiteral("all"));
 }
 
+// Watches are taken a slice at a time: a tree larger than a slice ends up watched whole, and a folder
+// deleted and made again under it is watched again.
+TEST(BrowseModel, LargeTreesAreWatchedWholeAndRecreatedFoldersAgain)
+{
+    Fixture f;
+    constexpr int count = 300;
+    for (int i = 0; i < count; ++i)
+        QDir().mkpath(f.path(QStringLiteral("Many/f%1").arg(i, 3, 10, QLatin1Char('0'))));
+    f.open();
+    const auto watched = [&](const QString &relative) { return f.state.watchedFolders().contains(f.path(relative)); };
+    // The root, Photos, Many and its sub-folders.
+    ASSERT_TRUE(eventually([&] { return f.state.watchedFolders().size() == count + 3; }))
+        << f.state.watchedFolders().size();
+    ASSERT_TRUE(watched(QStringLiteral("Many/f299")));
+
+    ASSERT_TRUE(QDir(f.path(QStringLiteral("Many/f007"))).removeRecursively());
+    ASSERT_TRUE(eventually([&] { return !watched(QStringLiteral("Many/f007")); }));
+    ASSERT_TRUE(QDir().mkpath(f.path(QStringLiteral("Many/f007"))));
+    ASSERT_TRUE(eventually([&] { return watched(QStringLiteral("Many/f007")); }));
+    ASSERT_TRUE(QDir().mkpath(f.path(QStringLiteral("Many/f007/inner"))));
+    EXPECT_TRUE(eventually([&] { return watched(QStringLiteral("Many/f007/inner")); }));
+}
+
 TEST(BrowseModel, AFolderVisitedAgainShowsWhatChangedWhileItWasNotWatched)
 {
     Fixture f;

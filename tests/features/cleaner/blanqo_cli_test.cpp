@@ -3,6 +3,7 @@
 
 #include "features/cleaner/data/formats/exif_inspector.h"
 #include "jpeg_builder.h"
+#include "png_media_tools.h"
 #include "test_support.h"
 #include "tiff_builder.h"
 
@@ -10,6 +11,7 @@ using namespace blanqo;
 using namespace blanqo::test;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::UnorderedElementsAre;
 
 namespace {
@@ -64,7 +66,8 @@ protected:
 TEST_F(BlanqoCli, UsageErrorsExitWithTwo)
 {
     for (const std::string args : {"", "frobnicate x.jpg", "clean", "clean a.jpg --out", "clean a.jpg --fast",
-                                   "inspect", "inspect a.jpg b.jpg", "inspect a.jpg --out x"}) {
+                                   "inspect", "inspect a.jpg b.jpg", "inspect a.jpg --out x",
+                                   "inspect a.jpg --keep-chapter-titles"}) {
         const CliRun r = runCli(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_THAT(r.out, HasSubstr("usage: blanqo clean FILE")) << args;
@@ -127,4 +130,50 @@ TEST_F(BlanqoCli, CleansFilesNamedOutsideAscii)
     EXPECT_THAT(r.out, HasSubstr("photo été 日本.jpg\",\"status\":\"verifiedClean\""));
     EXPECT_THAT(r.out, HasSubstr("photo été 日本_clean.jpg\""));
     EXPECT_EQ(runCli("inspect " + quote(input)).status, 0);
+}
+
+// Chapter titles kept on request stay readable in the copy and are reported as kept, the same way in
+// both containers, so the copy still counts as clean; without the option they are blanked.
+TEST_F(BlanqoCli, ChapterTitlesKeptOnRequestInEveryContainer)
+{
+    BLANQO_SKIP_WITHOUT_TOOLS("ffmpeg", "ffprobe", "mkvmerge");
+    const fs::path clip = dir_ / "clip.mp4", meta = dir_ / "chapters.ffmeta", mkvChapters = dir_ / "chapters.txt";
+    writeFileBytes(meta, bytesFrom(";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=200\ntitle=At Alice home\n"
+                                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=200\nEND=400\ntitle=Birthday Bob\n"));
+    writeFileBytes(mkvChapters, bytesFrom("CHAPTER01=00:00:00.000\nCHAPTER01NAME=At Alice home\n"
+                                          "CHAPTER02=00:00:00.200\nCHAPTER02NAME=Birthday Bob\n"));
+    ASSERT_EQ(shell("ffmpeg -v error -f lavfi -i testsrc=size=32x24:rate=10:duration=0.4 -i " + quote(meta)
+                    + " -map 0 -map_chapters 1 -c:v libx264 -pix_fmt yuv420p -bsf:v filter_units=remove_types=6 " + quote(clip)),
+              0);
+    const fs::path mkv = dir_ / "clip.mkv";
+    ASSERT_EQ(shell("mkvmerge -q -o " + quote(mkv) + " --chapters " + quote(mkvChapters) + " " + quote(clip)), 0);
+    const auto titles = [](const fs::path &file) {
+        return capture("ffprobe -v error -show_entries chapter_tags=title -of csv=p=0 " + quote(file));
+    };
+    for (const fs::path &input : {clip, mkv}) {
+        const std::string name = pathToUtf8(input.filename());
+        const CliRun kept = runCli("clean " + quote(input) + " --out " + quote(out_ / "kept") + " --json --keep-chapter-titles");
+        EXPECT_EQ(kept.status, 0) << name << kept.out;
+        EXPECT_THAT(kept.out, HasSubstr("\"status\":\"verifiedClean\"")) << name << kept.out;
+        EXPECT_EQ(titles(out_ / "kept" / namesIn(out_ / "kept").back()), "At Alice home\nBirthday Bob\n") << name;
+        fs::remove_all(out_ / "kept");
+        // The report lists them as kept, not as a leak.
+        CleanOptions keep = CleanOptions::cleaning();
+        keep.keepChapterTitles = true;
+        const CleanReport report = CleanPipeline().run(input, dir_.path(), keep);
+        const auto keptTitles = std::find_if(report.findings.begin(), report.findings.end(), [](const MetadataFinding &f) {
+            return f.label.find("hapter titles") != std::string::npos && f.label.find(", kept") != std::string::npos;
+        });
+        ASSERT_NE(keptTitles, report.findings.end()) << name << report.toJson();
+        EXPECT_FALSE(keptTitles->sensitive) << name;
+        EXPECT_THAT(report.remaining(), IsEmpty()) << name;
+
+        const CliRun blanked = runCli("clean " + quote(input) + " --out " + quote(out_ / "blanked") + " --json");
+        EXPECT_EQ(blanked.status, 0) << name << blanked.out;
+        EXPECT_THAT(blanked.out, Not(HasSubstr(", kept"))) << name << blanked.out;
+        const std::string left = titles(out_ / "blanked" / namesIn(out_ / "blanked").back());
+        EXPECT_THAT(left, Not(HasSubstr("Alice"))) << name;
+        EXPECT_THAT(left, Not(HasSubstr("Bob"))) << name;
+        fs::remove_all(out_ / "blanked");
+    }
 }

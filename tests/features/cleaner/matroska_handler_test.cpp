@@ -335,9 +335,13 @@ TEST(MatroskaHandler, ChapterAndEditionNamesAreBlankedInPlace)
     EXPECT_EQ(s.out, expected);
     EXPECT_THAT(scanned(s.out).findings, IsEmpty());
 
-    // Kept on request: the copy then still holds them, and says so.
+    // Kept on request: the copy still holds them and the report says so, as a choice rather than a
+    // leak; a plain scan of that copy still flags them.
     const Sanitized kept = sanitized(file, {false, false, true, true});
-    EXPECT_EQ(kept.result.findings, s.result.findings);
+    ASSERT_EQ(kept.result.findings.size(), s.result.findings.size());
+    EXPECT_EQ(kept.result.findings[0].label, "Chapter titles, kept");
+    EXPECT_FALSE(kept.result.findings[0].sensitive);
+    EXPECT_EQ(kept.result.findings[0].entries, s.result.findings[0].entries);
     EXPECT_EQ(kept.out, overwritten(file, at(file, tags), voided(tags)));
     EXPECT_THAT(describeFindings(scanned(kept.out).findings), ElementsAre(describeFindings(s.result.findings)[0]));
 }

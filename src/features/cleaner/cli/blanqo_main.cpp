@@ -1,5 +1,5 @@
 // blanqo: the cleaner engine's batch interface.
-//   blanqo clean FILE... [--out DIR] [--json]
+//   blanqo clean FILE... [--out DIR] [--json] [--keep-chapter-titles]
 //   blanqo inspect FILE [--json]
 // Exit status: 0 when every file is verified clean or cleaned with caveats (inspect: read
 // without error), 1 otherwise, 2 on usage errors.
@@ -30,7 +30,7 @@ using namespace blanqo;
 namespace {
 
 constexpr const char *kUsage =
-    "usage: blanqo clean FILE... [--out DIR] [--json]\n"
+    "usage: blanqo clean FILE... [--out DIR] [--json] [--keep-chapter-titles]\n"
     "       blanqo inspect FILE [--json]\n";
 
 int usage(const std::string &problem)
@@ -158,7 +158,7 @@ void printClean(const fs::path &input, const CleanReport &r)
     if (r.error) std::cout << "  error: " << *r.error << "\n";
 }
 
-int runClean(const std::vector<std::string> &files, const std::string &outDir, bool json)
+int runClean(const std::vector<std::string> &files, const std::string &outDir, bool json, const CleanOptions &options)
 {
     if (!outDir.empty()) {
         std::error_code ec;
@@ -175,7 +175,7 @@ int runClean(const std::vector<std::string> &files, const std::string &outDir, b
         const fs::path input = utf8Path(files[i]);
         fs::path folder = outDir.empty() ? input.parent_path() : utf8Path(outDir);
         if (folder.empty()) folder = ".";
-        CleanReport report = pipeline.run(input, folder);
+        CleanReport report = pipeline.run(input, folder, options);
         settle(report, input, folder);
         allClean = allClean
                    && (report.status == CleanStatus::verifiedClean || report.status == CleanStatus::cleanedWithCaveats);
@@ -254,10 +254,15 @@ int main(int argc, char **argv)
     std::string outDir;
     bool json = false;
     bool outGiven = false;
+    CleanOptions options = CleanOptions::cleaning();
+    bool optionGiven = false;
     for (size_t i = 2; i < args.size(); ++i) {
         const std::string &arg = args[i];
         if (arg == "--json") {
             json = true;
+        } else if (arg == "--keep-chapter-titles") {
+            options.keepChapterTitles = true;
+            optionGiven = true;
         } else if (arg == "--out") {
             if (i + 1 >= args.size()) return usage("--out needs a folder");
             outDir = args[++i];
@@ -271,10 +276,11 @@ int main(int argc, char **argv)
     }
     if (command == "clean") {
         if (files.empty()) return usage("clean needs at least one file");
-        return runClean(files, outDir, json);
+        return runClean(files, outDir, json, options);
     }
     if (command == "inspect") {
         if (outGiven) return usage("inspect takes no --out");
+        if (optionGiven) return usage("inspect takes no cleaning option");
         if (files.size() != 1) return usage("inspect takes exactly one file");
         return runInspect(files[0], json);
     }

@@ -105,9 +105,8 @@ const FormatHandler &CleanPipeline::_handler(MediaFormat format) const
 }
 
 std::vector<MetadataFinding> CleanPipeline::_verify(const FormatHandler &handler, MediaFormat format,
-                                                    const fs::path &copy) const
+                                                    const fs::path &copy, const CleanOptions &options) const
 {
-    const CleanOptions options = CleanOptions::cleaning();
     // An in-memory handler re-reads the copy once and both checks share those bytes.
     if (const auto *byteHandler = dynamic_cast<const ByteFormatHandler *>(&handler)) {
         const Bytes bytes = ByteFormatHandler::readChecked(copy);
@@ -120,7 +119,7 @@ std::vector<MetadataFinding> CleanPipeline::_verify(const FormatHandler &handler
     return residual;
 }
 
-CleanReport CleanPipeline::run(const fs::path &path, const fs::path &folder) const
+CleanReport CleanPipeline::run(const fs::path &path, const fs::path &folder, const CleanOptions &options) const
 {
     MediaFormat format = MediaFormat::unknown;
     fs::path output;
@@ -133,8 +132,8 @@ CleanReport CleanPipeline::run(const fs::path &path, const fs::path &folder) con
         }
         const FormatHandler &handler = _handler(format);
         output = reserveCleanedCopy(folder, path, format, nowMicros());
-        HandlerResult result = handler.sanitize(path, output, CleanOptions::cleaning());
-        std::vector<MetadataFinding> residual = _verify(handler, format, output);
+        HandlerResult result = handler.sanitize(path, output, options);
+        std::vector<MetadataFinding> residual = _verify(handler, format, output, options);
 
         CleanReport report;
         const bool dirty = std::any_of(residual.begin(), residual.end(), [](const auto &f) { return f.sensitive; });

@@ -32,7 +32,10 @@ public:
     explicit CleanPipeline(const HandlerTable &handlers = HandlerTable::standard()) : handlers_(handlers) {}
 
     // Writes a cleaned copy into `folder`, verifies it and reports; never throws for problems of the file.
-    CleanReport run(const std::filesystem::path &path, const std::filesystem::path &folder) const;
+    // The copy is verified with the options it was cleaned with, so what the user chose to keep is
+    // reported as kept rather than as a leak.
+    CleanReport run(const std::filesystem::path &path, const std::filesystem::path &folder,
+                    const CleanOptions &options = CleanOptions::cleaning()) const;
     InspectionResult inspect(const std::filesystem::path &path) const;
 
     static bool isSignatureChecked(MediaFormat format);
@@ -40,7 +43,7 @@ public:
 private:
     const FormatHandler &_handler(MediaFormat format) const;
     std::vector<MetadataFinding> _verify(const FormatHandler &handler, MediaFormat format,
-                                         const std::filesystem::path &copy) const;
+                                         const std::filesystem::path &copy, const CleanOptions &options) const;
 
     const HandlerTable &handlers_;
 };

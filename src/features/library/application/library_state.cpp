@@ -6,6 +6,7 @@
 #include "features/library/data/table_file.h"
 
 #include <QCoroFuture>
+#include <QCoroTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 
 DirStats countKinds(const QList<LibraryEntry> &entries)
 {
@@ -138,6 +140,9 @@ void LibraryState::_watch(const QString &folder)
     if (!_watcher) {
         _watcher = new QFileSystemWatcher(this);
         connect(_watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString &changed) {
+            // A deleted folder leaves the watcher by itself; if it comes back it is watched again.
+            if (!_watcher->directories().contains(changed))
+                _watched.remove(changed);
             const QString path = _key(changed);
             for (auto it = _directories.cbegin(); it != _directories.cend(); ++it)
                 if (isWithin(path, it.key()))
@@ -160,12 +165,10 @@ void LibraryState::_unwatch(const QString &folder)
     if (!_watcher)
         return;
     QStringList unneeded;
-    const QStringList watched = _watcher->directories();
-    for (const auto &path : watched)
+    for (const auto &path : std::as_const(_watched))
         if (!_watchRoots.contains(_key(path)) && !_coversTree(_key(path)))
             unneeded.append(path);
-    if (!unneeded.isEmpty())
-        _watcher->removePaths(unneeded);
+    _removeWatches(unneeded);
 }
 
 QStringList LibraryState::watchedFolders() const
@@ -181,7 +184,15 @@ bool LibraryState::_coversTree(const QString &path) const
                        [&](const QString &root) { return isWithin(path, root); });
 }
 
-// The walk runs on a worker: a large workspace must not freeze the window.
+bool LibraryState::_coversOtherTree(const QString &path, const QString &top) const
+{
+    const QString key = _key(top);
+    return std::any_of(_watchedTrees.begin(), _watchedTrees.end(),
+                       [&](const QString &root) { return root != key && isWithin(path, root); });
+}
+
+// The walk runs on a worker and the watches are added a slice per event-loop turn: a workspace of
+// thousands of folders must not freeze the window.
 void LibraryState::_watchTree(const QString &folder)
 {
     [](QPointer<LibraryState> self, QString top) -> QCoro::Task<void> {
@@ -192,36 +203,56 @@ void LibraryState::_watchTree(const QString &folder)
         } catch (...) {
             co_return;
         }
-        // The listing may have been released while the walk ran.
-        if (self && self->_watcher && self->_coversTree(top))
-            self->_addWatches(top, folders);
+        constexpr qsizetype slice = 128;
+        QStringList taken;
+        for (qsizetype at = 0; at < folders.size(); at += slice) {
+            if (at > 0)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            // The listing may have been released while the walk ran.
+            if (!self || !self->_watcher || !self->_coversTree(top))
+                co_return;
+            if (!self->_addWatches(top, folders.mid(at, slice), taken))
+                co_return;
+        }
     }(QPointer<LibraryState>(this), folder);
 }
 
-void LibraryState::_addWatches(const QString &top, const QStringList &folders)
+bool LibraryState::_addWatches(const QString &top, const QStringList &folders, QStringList &taken)
 {
-    const QStringList watched = _watcher->directories();
-    const QSet<QString> present(watched.begin(), watched.end());
     QStringList added;
     for (const auto &path : folders)
-        if (!present.contains(path))
+        if (!_watched.contains(path))
             added.append(path);
     if (added.isEmpty())
-        return;
+        return true;
     const QStringList failed = _watcher->addPaths(added);
-    if (failed.isEmpty())
-        return;
-    // Out of watches (or a folder that cannot be watched): keep the folder itself and give back
-    // the ones just taken below it, so that other folders can still be watched.
-    QStringList giveBack;
     for (const auto &path : std::as_const(added))
-        if (path != top && !failed.contains(path))
+        if (!failed.contains(path)) {
+            _watched.insert(path);
+            taken.append(path);
+        }
+    if (failed.isEmpty())
+        return true;
+    // Out of watches (or a folder that cannot be watched): keep the folder itself and give back
+    // the ones this walk took below it, so that other folders can still be watched.
+    QStringList giveBack;
+    for (const auto &path : std::as_const(taken))
+        if (path != top && !_watchRoots.contains(_key(path)) && !_coversOtherTree(path, top))
             giveBack.append(path);
-    if (!giveBack.isEmpty())
-        _watcher->removePaths(giveBack);
+    _removeWatches(giveBack);
     if (failed.contains(top))
         qWarning("Cannot watch %s for changes", qUtf8Printable(top));
     _watchedTrees.remove(_key(top));
+    return false;
+}
+
+void LibraryState::_removeWatches(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    _watcher->removePaths(paths);
+    for (const auto &path : paths)
+        _watched.remove(path);
 }
 
 LibraryState::LibraryState(WorkspaceController *workspace, std::shared_ptr<StoragePermissionService> storage,

@@ -91,8 +91,12 @@ private:
     void _watch(const QString &folder);
     void _unwatch(const QString &folder);
     void _watchTree(const QString &folder);
-    void _addWatches(const QString &top, const QStringList &folders);
+    // Adds what is not watched yet; false when the watch ran out, after giving back what this walk
+    // of `top` took (`taken`, across its slices).
+    bool _addWatches(const QString &top, const QStringList &folders, QStringList &taken);
+    void _removeWatches(const QStringList &paths);
     bool _coversTree(const QString &path) const;
+    bool _coversOtherTree(const QString &path, const QString &top) const;
     static QString _key(const QString &path);
 
     QPointer<WorkspaceController> _workspace;
@@ -115,4 +119,6 @@ private:
     // Folders of observed listings, and those of them watched with everything below them.
     QSet<QString> _watchRoots;
     QSet<QString> _watchedTrees;
+    // What the watcher holds, kept here so that a slice never copies the watcher's whole list.
+    QSet<QString> _watched;
 };

@@ -393,7 +393,10 @@ private:
         if (isBlank(title)) return false;
         if (!titles_) {
             titles_ = plan_.result.findings.size();
-            plan_.result.findings.push_back({MetadataCategory::comment, "Chapter titles", 0, true, {{"Count", ""}}});
+            // Titles the user chose to keep are reported as kept, not as a leak, as in MP4 files.
+            const bool keep = options_.keepChapterTitles;
+            plan_.result.findings.push_back({MetadataCategory::comment, keep ? "Chapter titles, kept" : "Chapter titles", 0,
+                                             !keep, {{"Count", ""}}});
         }
         MetadataFinding &f = plan_.result.findings[*titles_];
         f.byteCount += int64_t(title.length());
