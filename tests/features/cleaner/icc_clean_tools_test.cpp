@@ -60,8 +60,7 @@ TEST(IccProfilesWithTools, EveryProfileIsReported)
     } cases[] = {
         {"photo.jpg", "convert {in} {out}", false, "colorProfile(ICC profile)"},
         {"photo.png", "cp {in} {out}", false, "colorProfile(ICC profile)"},
-        // The TIFF handler names every removed tag outside its table by number.
-        {"photo.tif", "convert {in} {out}", false, "exif(tag 34675)"},
+        {"photo.tif", "convert {in} {out}", false, "colorProfile(ICC profile)"},
         {"photo.webp", "cwebp -quiet {in} -o {out}", false, "colorProfile(ICC profile)"},
         // heif-enc carries the profile of its input into a colr property, which the copy keeps.
         {"photo.heic", "heif-enc -q 60 {tagged} -o {out} >/dev/null", true, "colorProfile(ICC profile (kept))"},

@@ -121,11 +121,17 @@ TEST(TextTracks, FindsCoordinatesAsCamerasWriteThem)
         {"N 47.5361 E 18.9137", "47.5361, 18.9137"},
         {"47.53612N, 8.51234E alt 412m", "47.53612, 8.51234"},
         {"pos -33.86882;151.20929", "-33.86882, 151.20929"},
+        // Degrees and minutes; the degree sign reads as spaces.
+        {"47  32'10.2\"N 18  54'49.6\"E", "47 32'10.2\"N, 18 54'49.6\"E"},
+        {"S 18  54.823' E 47  32.170'", "S 18 54.823', E 47 32.170'"},
+        {"lat 18 deg 54' 49\" S lon 47 deg 32' 10\" E", "18 deg 54' 49\" S, 47 deg 32' 10\" E"},
         // No fix yet, dialogue, times and values that are no positions.
         {"GPS(0.0000,0.0000,0) [latitude: 0.000000] [longitude: 0.000000]", std::nullopt},
         {"00:00:01,000 --> 00:00:02,500 Hello there, how are you?", std::nullopt},
         {"Version 1.2.3 released, speed 12.5 km/h, height 30.2 m", std::nullopt},
         {"3.14159 and 2.71828", std::nullopt},
+        {"Chapter 3 12' N  and 4 15' Edition", std::nullopt},
+        {"47  32'10\"N only, no longitude", std::nullopt},
         {"1234.5678, 12.3456", std::nullopt},
         {"123.4567, 200.1234", std::nullopt},
         {"latitude 47.5 was discussed", std::nullopt},

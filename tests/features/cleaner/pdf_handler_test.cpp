@@ -601,3 +601,35 @@ TEST(PdfHandler, AnnotationsFoundThroughThePagesLoseAuthorsDatesAndNames)
     EXPECT_THAT(written(out, 10).dict, HasSubstr("/T (kept)"));
     expectSettled(c.out);
 }
+
+// A signed form: the signature dictionary names the signer, the place, the reason and the date, and
+// its certificate names them again; all of it goes, while the field and its widget stay.
+TEST(PdfHandler, SignaturesLoseWhatIdentifiesTheSigner)
+{
+    const Bytes file = pdf({
+        "1 0 obj << /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] /SigFlags 3 >> >> endobj",
+        "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj",
+        "3 0 obj << /Type /Page /Parent 2 0 R /Annots [4 0 R] >> endobj",
+        "4 0 obj << /FT /Sig /T (Signature1) /Subtype /Widget /Rect [0 0 0 0] /P 3 0 R /V 5 0 R >> endobj",
+        "5 0 obj << /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /ByteRange [0 10 20 30]"
+        " /Contents <3082ABCD> /Name (Alice Rabe) /M (D:20240601120000+03'00') /Location (Antananarivo)"
+        " /Reason (Approved) /ContactInfo (alice@example.mg) /Prop_Build << /App << /Name /SignApp >> >> >> endobj",
+        // Without /Type, known by its byte range and contents.
+        "6 0 obj << /Filter /Adobe.PPKLite /ByteRange [0 1 2 3] /Contents <00> /Name (Bob) >> endobj",
+    });
+    std::string text = str(file);
+    text.replace(text.find("/SigFlags 3"), 11, "/SigFlags 3 /X 6 0 R");
+    const Cleaned c = cleanWith(kPdf, bytesFrom(text));
+    EXPECT_THAT(describeFindings(c.result.findings),
+                ::testing::Contains("provenance(digital signature) 0 [Signer=Alice Rabe] [Signing date=D:20240601120000+03'00'] "
+                                    "[Signing place=Antananarivo] [Signing reason=Approved] [Signer contact=alice@example.mg] "
+                                    "[Signer certificate=removed]"));
+    EXPECT_THAT(describeFindings(c.result.findings), ::testing::Contains("provenance(digital signature) 0 [Signer=Bob] [Signer certificate=removed]"));
+    const std::string out = str(c.out);
+    for (const char *gone : {"Alice", "Bob", "Antananarivo", "Approved", "example.mg", "3082ABCD", "SignApp", "D:2024"}) {
+        EXPECT_THAT(out, Not(HasSubstr(gone))) << gone;
+    }
+    EXPECT_THAT(written(out, 4).dict, AllOf(HasSubstr("/FT /Sig"), HasSubstr("/T (Signature1)"), HasSubstr("/V 5 0 R")));
+    EXPECT_THAT(written(out, 5).dict, AllOf(HasSubstr("/Type /Sig"), HasSubstr("/ByteRange [0 10 20 30]")));
+    expectSettled(c.out);
+}

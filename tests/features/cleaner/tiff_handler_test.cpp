@@ -118,7 +118,7 @@ TEST(TiffHandler, ColourProfileIsZeroedUnlessKept)
     b.raw(ifd0, 34675, 7, 20, Bytes(20, 0xAB));
     const Bytes file = b.build();
     const Cleaned cleaned = cleanWith(kTiff, file);
-    EXPECT_THAT(describeFindings(cleaned.result.findings), ElementsAre("exif(tag 34675) 12 info [tag 34675=<20 bytes>]"));
+    EXPECT_THAT(describeFindings(cleaned.result.findings), ElementsAre("colorProfile(ICC profile) 20 info"));
     EXPECT_EQ(indexOfBytes(cleaned.out, Bytes(20, 0xAB)), -1);
     const Cleaned kept = cleanWith(kTiff, file, CleanOptions::inspection());
     EXPECT_THAT(kept.result.findings, IsEmpty());

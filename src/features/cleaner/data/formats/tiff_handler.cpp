@@ -136,10 +136,13 @@ public:
                     retained.push_back(entry);
                     continue;
                 }
-                if (!(index == 0 && reportedByExifReader(tag))) {
+                if (tag == kIccProfile) {
+                    // Reported as every other format reports a dropped profile: its size, not sensitive.
+                    findings.push_back({MetadataCategory::colorProfile, "ICC profile", int64_t(u32(entry + 4)), false, {}});
+                } else if (!(index == 0 && reportedByExifReader(tag))) {
                     const NamedTag named = namedTag(tag);
                     const std::string key = named.key ? named.key : "tag " + std::to_string(tag);
-                    findings.push_back({named.category, key, 12, tag != kIccProfile,
+                    findings.push_back({named.category, key, 12, true,
                                         {ExifInspector::describe(r_.span(), r_.size(), entry, key)}});
                 }
                 if (isSubIfdPointer(tag)) zeroSubIfd(u32(entry + 8), 1);

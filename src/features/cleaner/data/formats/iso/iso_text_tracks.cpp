@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <regex>
 
 #include "features/cleaner/data/format_error.h"
 
@@ -212,6 +213,49 @@ std::string TextTracks::searchableText(ByteView sample, std::string_view entryTy
     return printable(sample, entryType == "c608" || entryType == "c708" ? 0x7F : 0xFF);
 }
 
+namespace {
+
+// Degrees, minutes and optional seconds with a hemisphere, as some cameras and phones write a
+// position ("47 32'10.2"N", "S 18 54.823'"); the degree sign reads as spaces in searchable text.
+// A minute mark is required, so that plain numbers next to a letter never count.
+std::optional<std::string> findDegreesMinutes(std::string_view text)
+{
+    static const std::regex after(R"((\d{1,3})\s*(?:deg|d)?\s+(\d{1,2}(?:\.\d+)?)\s*'\s*(?:(\d{1,2}(?:\.\d+)?)\s*(?:"|'')\s*)?([NSEW])\b)");
+    static const std::regex before(R"(\b([NSEW])\s*(\d{1,3})\s*(?:deg|d)?\s+(\d{1,2}(?:\.\d+)?)\s*'(?:\s*(\d{1,2}(?:\.\d+)?)\s*(?:"|''))?)");
+    struct Found {
+        size_t begin;
+        std::string written;
+        bool latitude;
+    };
+    const std::string subject(text);
+    // The hemisphere-first reading goes first: in "S 18 54' E 47 32'" the E belongs to 47.
+    for (const std::regex *pattern : {&before, &after}) {
+        const bool hemisphereFirst = pattern == &before;
+        std::vector<Found> found;
+        for (auto it = std::sregex_iterator(subject.begin(), subject.end(), *pattern); it != std::sregex_iterator(); ++it) {
+            const std::smatch &m = *it;
+            const char hemisphere = m.str(hemisphereFirst ? 1 : 4)[0];
+            const int degrees = std::stoi(m.str(hemisphereFirst ? 2 : 1));
+            const double minutes = std::stod(m.str(hemisphereFirst ? 3 : 2));
+            const bool latitude = hemisphere == 'N' || hemisphere == 'S';
+            if (minutes >= 60 || degrees > (latitude ? 90 : 180) || (degrees == 0 && minutes == 0)) continue;
+            std::string written = m.str(0);
+            written.erase(std::unique(written.begin(), written.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+                          written.end());
+            found.push_back({size_t(m.position(0)), std::move(written), latitude});
+        }
+        for (const Found &a : found) {
+            for (const Found &b : found) {
+                const size_t distance = a.begin > b.begin ? a.begin - b.begin : b.begin - a.begin;
+                if (a.latitude && !b.latitude && distance <= kKeywordSpan) return a.written + ", " + b.written;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> TextTracks::findCoordinates(std::string_view text)
 {
     const std::vector<Number> numbers = numbersIn(text);
@@ -246,7 +290,7 @@ std::optional<std::string> TextTracks::findCoordinates(std::string_view text)
             if (distance <= kKeywordSpan) return written(*latitude, *longitude);
         }
     }
-    return std::nullopt;
+    return findDegreesMinutes(text);
 }
 
 void TextTracks::write(ByteTarget &out, const std::vector<TextBlank> &blanks, const OffsetMapping &mapping)

@@ -174,8 +174,14 @@ private:
         const bool annotation = roles & kPdfAnnotation;
         const bool field = subtype && subtype->isName("Widget");
         const bool attachmentDates = roles & (kPdfFileSpec | kPdfFileParams);
+        const bool signature = isSignature(v);
+        if (signature) reportSignature(buf, v);
         for (const PEntry &e : v.entries) {
             const std::string &k = e.key;
+            if (signature && isSignerEntry(k)) {
+                visit.edits.push_back({e.keyStart, e.value.end});
+                continue;
+            }
             const bool removed = k == "Metadata" || k == "PieceInfo" || k == "Thumb" || k == "LastModified"
                                  || (annotation && (k == "M" || k == "CreationDate" || k == "NM"))
                                  || (annotation && !field && k == "T")
@@ -211,6 +217,41 @@ private:
             }
             walk(buf, e.value, childRoles, visit, stack);
         }
+    }
+
+    // A signature dictionary. Its certificate (in /Contents) and its own entries name the signer, and
+    // say when, where and why it was signed. The copy's bytes are not those that were signed, so the
+    // signature could no longer be verified anyway: what identifies the signer goes, the field stays.
+    static bool isSignature(const PValue &dict)
+    {
+        const PValue *type = dict.get("Type");
+        if (type && type->isName("Sig")) return true;
+        return !type && dict.get("ByteRange") && dict.get("Contents") && dict.get("Filter");
+    }
+
+    static bool isSignerEntry(const std::string &k)
+    {
+        static const std::unordered_set<std::string> kSigner = {"Name",     "M",          "Location",      "Reason",
+                                                      "ContactInfo", "Contents", "Cert",          "Prop_Build",
+                                                      "Prop_AuthTime", "Prop_AuthType"};
+        return kSigner.count(k) > 0;
+    }
+
+    void reportSignature(ByteView buf, const PValue &dict)
+    {
+        MetadataFinding f{MetadataCategory::provenance, "digital signature", 0, true, {}};
+        for (const auto &[key, label] : {std::pair<const char *, const char *>{"Name", "Signer"},
+                                         {"M", "Signing date"},
+                                         {"Location", "Signing place"},
+                                         {"Reason", "Signing reason"},
+                                         {"ContactInfo", "Signer contact"}}) {
+            if (const PValue *value = dict.get(key)) f.entries.push_back({label, pdfValueText(buf, *value)});
+        }
+        bool present = false;
+        for (const PEntry &e : dict.entries) present |= isSignerEntry(e.key);
+        if (!present) return;
+        if (dict.get("Contents") || dict.get("Cert")) f.entries.push_back({"Signer certificate", "removed"});
+        r_.findings.push_back(std::move(f));
     }
 
     void reportRemoved(ByteView buf, const PEntry &e, bool annotation)
