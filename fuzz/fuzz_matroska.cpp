@@ -1,9 +1,10 @@
 // Contract: planning a Matroska file either throws FormatError or gives Void targets and rewrites
 // that lie inside the file, in order and apart from each other; the file with them applied plans
 // again without error, with no work left, the same caveats and nothing sensitive but attachments
-// that the first plan already named as not cleaned. Keeping chapter titles and describing the file
-// without writing it report the same findings (the SegmentUID, which only a copy renews, is
-// sensitive in the plan of a copy alone).
+// that the first plan already named as not cleaned. Keeping chapter titles reports the same findings
+// but for the titles, listed as kept and not sensitive; describing the file without writing it
+// reports the same findings (the SegmentUID, which only a copy renews, is sensitive in the plan of a
+// copy alone).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,21 @@ bool sameExceptUid(const std::vector<MetadataFinding> &a, const std::vector<Meta
         MetadataFinding x = a[i];
         if (x.label == "SegmentUID") x.sensitive = b[i].sensitive;
         if (!(x == b[i])) return false;
+    }
+    return true;
+}
+
+// `kept` is `plan` with the chapter titles kept: the same findings, the titles' marked as kept.
+bool sameButKeptTitles(const std::vector<MetadataFinding> &kept, const std::vector<MetadataFinding> &plan)
+{
+    if (kept.size() != plan.size()) return false;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        MetadataFinding x = plan[i];
+        if (x.label == "Chapter titles") {
+            x.label = "Chapter titles, kept";
+            x.sensitive = false;
+        }
+        if (!(x == kept[i])) return false;
     }
     return true;
 }
@@ -59,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         CleanOptions keep = CleanOptions::cleaning();
         keep.keepChapterTitles = true;
         const ByteView input(data, size);
-        if (MatroskaHandler::planBytes(input, keep).result.findings != plan.result.findings) std::abort();
+        if (!sameButKeptTitles(MatroskaHandler::planBytes(input, keep).result.findings, plan.result.findings)) std::abort();
         const MatroskaPlan described = MatroskaHandler::planBytes(input, CleanOptions::cleaning(), false);
         if (!sameExceptUid(described.result.findings, plan.result.findings)) std::abort();
         const MatroskaPlan again = MatroskaHandler::planBytes(copy, CleanOptions::cleaning(), false);

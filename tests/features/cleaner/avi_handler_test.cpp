@@ -96,6 +96,9 @@ TEST(AviHandler, DamagedFilesFailWithTheirMessage)
         {"webp", text("RIFF\4\0\0\0WEBP"sv), "Not an AVI"},
         {"chunk past the end", cut, "Truncated AVI"},
         {"size near 4 GiB", concatBytes({text("RIFF\xFF\xFF\xFF\xFF" "AVI JUNK\xF0\xFF\xFF\xFF"sv), Bytes(4, 0)}), "Truncated AVI"},
+        // The rest of a recording past 1 GB would be lost from the copy.
+        {"OpenDML extension", concatBytes({avi({kHeader, kMovie}), riffChunk("RIFF", concatBytes({text("AVIX"), kMovie}))}),
+         "unsupported: AVI files longer than 1 GB (OpenDML) cannot be cleaned yet"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

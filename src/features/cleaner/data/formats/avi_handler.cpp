@@ -200,6 +200,13 @@ HandlerResult AviHandler::process(ByteView bytes, const CleanOptions &, ByteSink
         }
         pos = end;
     }
+    // Past 1 GB an OpenDML file goes on in "RIFF AVIX" extensions. Leaving them out would cut the
+    // video short and moving them would break their absolute indexes: refused rather than cut.
+    const size_t next = riffEnd + (riffEnd & 1);
+    if (next < bytes.size() && bytes.size() - next >= 12 && startsWithAscii(bytes, int64_t(next), "RIFF")
+        && startsWithAscii(bytes, int64_t(next + 8), "AVIX")) {
+        throw UnsupportedContent("AVI files longer than 1 GB (OpenDML) cannot be cleaned yet");
+    }
     if (!out) return result;
     out->append(ascii4("RIFF"));
     out->append(le32(uint32_t(bodySize + 4)));

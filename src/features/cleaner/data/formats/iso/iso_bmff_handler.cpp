@@ -594,6 +594,15 @@ size_t blankChapterTrack(ByteSource &input, const TrackNote &note, bool keep, Cl
     uint64_t budget = CleanerLimits::maxChapterBytes;
     size_t count = 0;
     for (const ByteRange &s : note.samples) {
+        if (s.length == 0) continue;
+        ByteRange *run = ctx.chapterRuns.empty() ? nullptr : &ctx.chapterRuns.back();
+        if (run && run->offset + run->length == s.offset) {
+            run->length += s.length;
+        } else {
+            ctx.chapterRuns.push_back(s);
+        }
+    }
+    for (const ByteRange &s : note.samples) {
         if (s.length < 2) continue;
         // The 16-bit length bounds the title; boxes after it are not needed.
         const size_t n = size_t(std::min<uint64_t>(s.length, 2 + 0xFFFF));
@@ -833,6 +842,12 @@ HandlerResult IsoBmffHandler::sanitize(ByteSource &input, ByteTarget &output, co
         if (input.readAt(field, raw, 8) != 8) throw FormatError("Unexpected end of file");
         writeBe(raw, mapping.map(readBe(ByteView(raw, 8), 0, 8)), 8);
         output.writeAt(mapping.map(field), ByteView(raw, 8));
+    }
+
+    for (const ByteRange &r : ctx.chapterRuns) {
+        if (media.map(r.offset + (r.length - 1)) - media.map(r.offset) != r.length - 1) {
+            throw FormatError("Chapter samples span several boxes");
+        }
     }
 
     std::vector<ByteRange> blanks = ctx.blankRanges;

@@ -30,6 +30,9 @@ struct CleaningContext {
     CaveatSet caveats;
     std::vector<ByteRange> blankRanges;  // input offsets
     std::vector<TextBlank> textBlanks;   // chapter titles, input offsets
+    // Runs of adjacent chapter samples: the copy reads them from where their chunk lands, so a run
+    // must land in one piece for the blanked titles to be the ones it reads.
+    std::vector<ByteRange> chapterRuns;
     std::vector<VideoTarget> videoTargets;
     // User-data SEI units taken out of decoder configuration records.
     std::vector<std::string> configSeiTexts;
