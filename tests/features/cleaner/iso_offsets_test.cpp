@@ -226,6 +226,9 @@ TEST(IsoOffsets, BlankedRangeMayNotCrossABoxBoundary)
     patch32(file, stsz + 20, 9);
     patch32(file, findBox(file, "stco") + 16, 8);
     EXPECT_EQ(messageOf(file), "Offset points outside kept data");
+    // Nor may it cover an mdat's own header.
+    patch32(file, findBox(file, "stco") + 16, uint32_t(findBox(file, "mdat")));
+    EXPECT_EQ(messageOf(file), "Offset points outside kept data");
 }
 
 TEST(IsoOffsets, FragmentsFollowTheLayoutAndTheirSamplesAreCleaned)

@@ -814,10 +814,18 @@ HandlerResult IsoBmffHandler::sanitize(ByteSource &input, ByteTarget &output, co
         layout.push_back({box.start, box.size, next, node == nullptr});
         next += node ? node->size() : box.size;
     }
-    // Only media data may be zeroed or patched: a metadata sample table that points at ftyp or at a
-    // fragment header would otherwise damage the copy's structure without anything noticing.
+    // Only media data may be zeroed or patched: a metadata sample table that points at ftyp, at a
+    // fragment header or at an mdat's own header would otherwise damage the copy's structure without
+    // anything noticing.
     std::vector<OffsetMapping::Box> mediaLayout = layout;
-    for (size_t i = 0; i < mediaLayout.size(); ++i) mediaLayout[i].copied = mediaLayout[i].copied && plan.kept[i].type == "mdat";
+    for (size_t i = 0; i < mediaLayout.size(); ++i) {
+        OffsetMapping::Box &box = mediaLayout[i];
+        box.copied = box.copied && plan.kept[i].type == "mdat";
+        const uint64_t header = std::min<uint64_t>(uint64_t(plan.kept[i].headerSize), box.size);
+        box.oldStart += header;
+        box.newStart += header;
+        box.size -= header;
+    }
     const OffsetMapping mapping(std::move(layout));
     const OffsetMapping media(std::move(mediaLayout));
 
