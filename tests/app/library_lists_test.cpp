@@ -235,8 +235,10 @@ TEST(FavoritesModel, RemovingAFavoriteTakesItsRowAwayAtOnceAndBackOnFailure)
     // A metadata file that cannot be written: the row comes back and the failure is said.
     ASSERT_TRUE(QDir().mkpath(atomicTemporaryPath(f.path(QStringLiteral(".clipboard/metadata.json")))));
     QSignalSpy messages(&model, &FavoritesModel::message);
+    // A worker fast enough fails before the call returns: the removal shows as a signal.
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     model.removeFavorite(brief);
-    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(removed.count(), 1);
     ASSERT_TRUE(eventually([&] { return messages.count() == 1; }));
     EXPECT_EQ(messages.at(0).at(0).toString(), f.strings.genericError());
     EXPECT_EQ(column(model, EntryListModel::PathRole), QStringList{brief});

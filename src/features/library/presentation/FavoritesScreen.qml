@@ -33,6 +33,9 @@ AppPage {
 
     header: AppBar {
         objectName: "favoritesBar"
+        // Back where the user came from, home when reached from the rail.
+        showBack: true
+        onBackClicked: App.router.handleSystemBack()
         title: App.strings.favorites
     }
 

@@ -28,49 +28,50 @@ Item {
         objectName: "trashCard"
         width: parent.width
         padding: 12
-        ColumnLayout {
+        // Wide cards keep the buttons beside the name, narrow ones put them under it.
+        GridLayout {
+            readonly property bool wide: entry.width >= 640
             anchors.fill: parent
-            spacing: 8
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 16
-                Rectangle {
-                    Layout.preferredWidth: 40
-                    Layout.preferredHeight: 40
-                    radius: 8
-                    color: AppTheme.surfaceContainer
-                    AppIcon {
-                        anchors.centerIn: parent
-                        glyph: entry.isDir ? "folder" : "file"
-                        size: 24
-                        color: AppTheme.onSurfaceVariant
-                    }
+            columns: wide ? 3 : 2
+            columnSpacing: 16
+            rowSpacing: 4
+            Rectangle {
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: 40
+                radius: 8
+                color: AppTheme.surfaceContainer
+                AppIcon {
+                    anchors.centerIn: parent
+                    glyph: entry.isDir ? "folder" : "file"
+                    size: 24
+                    color: AppTheme.onSurfaceVariant
                 }
-                ColumnLayout {
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Label {
+                    objectName: "trashName"
                     Layout.fillWidth: true
-                    spacing: 2
-                    Label {
-                        objectName: "trashName"
-                        Layout.fillWidth: true
-                        text: entry.name
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        font.pixelSize: 16
-                        color: AppTheme.onSurface
-                    }
-                    Label {
-                        objectName: "trashOriginalPath"
-                        Layout.fillWidth: true
-                        text: entry.originalPath
-                        elide: Text.ElideMiddle
-                        maximumLineCount: 1
-                        font.pixelSize: 13
-                        color: AppTheme.onSurfaceVariant
-                    }
+                    text: entry.name
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font.pixelSize: 16
+                    color: AppTheme.onSurface
+                }
+                Label {
+                    objectName: "trashOriginalPath"
+                    Layout.fillWidth: true
+                    text: entry.originalPath
+                    elide: Text.ElideMiddle
+                    maximumLineCount: 1
+                    font.pixelSize: 13
+                    color: AppTheme.onSurfaceVariant
                 }
             }
             RowLayout {
-                Layout.alignment: Qt.AlignRight
+                Layout.columnSpan: parent.wide ? 1 : 2
+                Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
                 spacing: 8
                 AppButton {
                     objectName: "restoreButton"

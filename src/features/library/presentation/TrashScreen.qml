@@ -38,6 +38,9 @@ AppPage {
 
     header: AppBar {
         objectName: "trashBar"
+        // Back where the user came from, home when reached from the rail.
+        showBack: true
+        onBackClicked: App.router.handleSystemBack()
         title: App.strings.trash
         AppButton {
             objectName: "emptyTrashButton"
