@@ -17,6 +17,8 @@ class Router : public QObject {
     Q_PROPERTY(QString location READ location NOTIFY locationChanged)
     Q_PROPERTY(QString path READ path NOTIFY locationChanged)
     Q_PROPERTY(QVariantMap query READ query NOTIFY locationChanged)
+    // What a screen is handed beside its location, kept with that page of the stack only (the
+    // pages see it as routeExtra): the preview's paging list, a list of paths, from the search.
     Q_PROPERTY(QVariant extra READ extra NOTIFY locationChanged)
     Q_PROPERTY(QString screen READ screen NOTIFY locationChanged)
     Q_PROPERTY(QString pageKey READ pageKey NOTIFY locationChanged)
@@ -67,6 +69,7 @@ public:
     Q_INVOKABLE static QString browseRoute(const QString &path) { return nav::browseRoute(path); }
     Q_INVOKABLE static QString taskEditRoute(const QString &id) { return nav::taskEditRoute(id); }
     Q_INVOKABLE static QString searchRoute(const QString &q = QString()) { return nav::searchRoute(q); }
+    Q_INVOKABLE static QString entryRoute(const QString &kind, const QString &path) { return nav::entryRoute(kind, path); }
 
 signals:
     // change is "go", "push", "replace" or "pop".

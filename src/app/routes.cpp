@@ -36,6 +36,17 @@ QString previewRoute(const QString &path) { return withQuery(QStringLiteral("/pr
 QString browseRoute(const QString &path) { return withQuery(QStringLiteral("/browse"), QStringLiteral("path"), path); }
 QString taskEditRoute(const QString &id) { return withQuery(QStringLiteral("/task/edit"), QStringLiteral("id"), id); }
 
+QString entryRoute(const QString &kind, const QString &path)
+{
+    if (kind == u"folder")
+        return browseRoute(path);
+    if (kind == u"note")
+        return noteRoute(path);
+    if (kind == u"table")
+        return tableRoute(path);
+    return previewRoute(path);
+}
+
 QString searchRoute(const QString &q)
 {
     if (q.isEmpty())

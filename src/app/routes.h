@@ -13,6 +13,9 @@ QString previewRoute(const QString &path);
 QString browseRoute(const QString &path);
 QString taskEditRoute(const QString &id);
 QString searchRoute(const QString &q = QString());
+// Where a library entry opens, by its kind name: a folder browses, a note and a table open in
+// their editors, anything else in the preview.
+QString entryRoute(const QString &kind, const QString &path);
 
 } // namespace nav
 

@@ -16,6 +16,12 @@ TEST(RouteHelpers, BuildLocationsThatParseBack)
         {nav::previewRoute(awkward), "/preview", "path"},
         {nav::browseRoute(awkward), "/browse", "path"},
         {nav::searchRoute(QStringLiteral("café & thé")), "/search", "q"},
+        // An entry opens by its kind.
+        {nav::entryRoute(QStringLiteral("folder"), awkward), "/browse", "path"},
+        {nav::entryRoute(QStringLiteral("note"), awkward), "/note", "path"},
+        {nav::entryRoute(QStringLiteral("table"), awkward), "/table", "path"},
+        {nav::entryRoute(QStringLiteral("image"), awkward), "/preview", "path"},
+        {nav::entryRoute(QStringLiteral("other"), awkward), "/preview", "path"},
     };
     for (const auto &c : cases) {
         const auto loc = Router::parse(c.location);

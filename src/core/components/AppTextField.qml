@@ -35,6 +35,8 @@ FocusScope {
     property bool dense: false
     // Optional item after the suffix, such as a visibility toggle.
     property Component trailing: null
+    // Optional item before the text, such as a search icon (for fields without a label).
+    property Component leading: null
 
     readonly property bool multiLine: maxLines !== 1
     readonly property bool hasError: errorText.length > 0
@@ -120,10 +122,15 @@ FocusScope {
 
             RowLayout {
                 anchors.fill: parent
-                anchors.leftMargin: 0
+                anchors.leftMargin: root.leading ? 12 : 0
                 anchors.rightMargin: root.trailing ? 4 : (root.suffixText.length > 0 ? 16 : 0)
                 spacing: 4
 
+                Loader {
+                    visible: root.leading !== null
+                    sourceComponent: root.leading
+                    Layout.alignment: Qt.AlignVCenter
+                }
                 Loader {
                     id: editorLoader
                     Layout.fillWidth: true
@@ -185,7 +192,7 @@ FocusScope {
             font.pixelSize: root.fontPixelSize
             font.weight: root.fontWeight
             font.strikeout: root.strikeout
-            leftPadding: 16
+            leftPadding: root.leading ? 4 : 16
             rightPadding: root.suffixText.length > 0 || root.trailing ? 4 : 16
             topPadding: root._labelSpace > 0 ? 26 : root._edgePadding
             bottomPadding: root._labelSpace > 0 ? 8 : root._edgePadding

@@ -28,16 +28,9 @@ Page {
     readonly property string heading: isRoot || folder.length === 0 ? App.strings.library : browseModel.folderName
 
     function open(kind, path) {
-        if (kind === "folder") {
+        if (kind === "folder")
             browseModel.clearSelection()
-            App.router.push(App.router.browseRoute(path))
-        } else if (kind === "note") {
-            App.router.push(App.router.noteRoute(path))
-        } else if (kind === "table") {
-            App.router.push(App.router.tableRoute(path))
-        } else {
-            App.router.push(App.router.previewRoute(path))
-        }
+        App.router.push(App.router.entryRoute(kind, path))
     }
     function tapEntry(kind, path) {
         if (selecting)
@@ -234,6 +227,13 @@ Page {
 
     Component { id: headerTitle; AppHeaderTitle {} }
 
+    // Only the browse view on show answers: views covered by other pages are hidden.
+    Shortcut {
+        sequences: [StandardKey.Find]
+        enabled: view.visible && App.router.path !== "/search" && !App.router.rootCanPop
+        onActivated: App.router.push(App.router.searchRoute())
+    }
+
     BrowseEntryMenu {
         id: entryMenu
         onSelectChosen: entry => view.pressEntry(entry.path)
@@ -256,21 +256,9 @@ Page {
         anchors.fill: parent
         spacing: 8
 
-        ProgressBar {
-            objectName: "actionProgress"
+        LibraryActionProgress {
             Layout.fillWidth: true
-            // "n of m" once a bulk action knows its count.
-            indeterminate: libraryActions.progressTotal === 0
-            to: Math.max(1, libraryActions.progressTotal)
-            value: libraryActions.progressDone
-            visible: libraryActions.pending > 0
-        }
-        Label {
-            objectName: "actionProgressText"
-            Layout.leftMargin: 16
-            visible: libraryActions.pending > 0 && libraryActions.progressTotal > 0
-            text: App.strings.bulkProgress(libraryActions.progressDone, libraryActions.progressTotal)
-            color: AppTheme.onSurfaceVariant
+            actions: libraryActions
         }
 
         BrowseBreadcrumb {
@@ -291,19 +279,10 @@ Page {
             model: browseModel
         }
 
-        AppChoiceChips {
-            objectName: "filterChips"
+        LibraryFilterChips {
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
-            options: [
-                { value: "all", label: App.strings.all },
-                { value: "folder", label: App.strings.folders },
-                { value: "image", label: App.strings.images },
-                { value: "video", label: App.strings.videos },
-                { value: "note", label: App.strings.notes },
-                { value: "table", label: App.strings.tables }
-            ]
             currentValue: browseModel.filter
             onActivated: value => browseModel.filter = value
         }

@@ -11,14 +11,6 @@ namespace {
 constexpr std::array<const char *, 6> kindNames{"folder", "note", "image", "video", "table", "other"};
 constexpr std::array<const char *, 6> sortNames{"nameAsc", "nameDesc", "newest", "oldest", "sizeAsc", "sizeDesc"};
 
-std::optional<EntryKind> kindFromName(const QString &name)
-{
-    for (size_t i = 0; i < kindNames.size(); ++i)
-        if (name == QLatin1String(kindNames[i]))
-            return EntryKind(i);
-    return std::nullopt;
-}
-
 QString sortName(SortOption option)
 {
     return QString::fromLatin1(sortNames[size_t(option)]);
@@ -310,6 +302,14 @@ QString BrowseModel::sizeText(qint64 bytes)
     if (kilo < 1024.0)
         return QString::number(kilo, 'f', 0) + QStringLiteral(" Ko");
     return QString::number(kilo / 1024.0, 'f', 1) + QStringLiteral(" Mo");
+}
+
+std::optional<EntryKind> BrowseModel::kindFromName(const QString &name)
+{
+    for (size_t i = 0; i < kindNames.size(); ++i)
+        if (name == QLatin1String(kindNames[i]))
+            return EntryKind(i);
+    return std::nullopt;
 }
 
 QString BrowseModel::kindName(EntryKind kind)

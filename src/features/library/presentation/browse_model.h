@@ -10,6 +10,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <optional>
+
 #include <qqmlintegration.h>
 
 // The entries of one folder as the browse screen shows them: the folder's listing sorted by the
@@ -107,6 +109,8 @@ public:
     // "2 Ko", "1.5 Mo": the same units in every language.
     static QString sizeText(qint64 bytes);
     static QString kindName(EntryKind kind);
+    // Nothing for "all" or any other name.
+    static std::optional<EntryKind> kindFromName(const QString &name);
 
 signals:
     void libraryChanged();

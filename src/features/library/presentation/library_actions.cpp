@@ -197,6 +197,16 @@ void LibraryActions::importPaths(const QString &folder, const QStringList &paths
     _start(importPathsTask(folder, chosen, move));
 }
 
+void LibraryActions::restoreFromTrash(const QString &id)
+{
+    _start(runSingle(onController(_controller, [=](LibraryController &c) { return c.restoreFromTrash(id); })));
+}
+
+void LibraryActions::deleteForever(const QString &id)
+{
+    _start(runSingle(onController(_controller, [=](LibraryController &c) { return c.deleteForever(id); })));
+}
+
 void LibraryActions::emptyTrash()
 {
     _start(emptyTrashTask());

@@ -51,6 +51,8 @@ public:
     Q_INVOKABLE void moveAll(const QStringList &paths, const QString &destination, const QString &folder);
     Q_INVOKABLE void createFolder(const QString &folder, const QString &name);
     Q_INVOKABLE void importPaths(const QString &folder, const QStringList &paths, bool move);
+    Q_INVOKABLE void restoreFromTrash(const QString &id);
+    Q_INVOKABLE void deleteForever(const QString &id);
     Q_INVOKABLE void emptyTrash();
 
     // One entry: empty on success, the string table's text for the failure's kind otherwise.

@@ -1,3 +1,0 @@
-import Tolvane
-
-PlaceholderPage { heading: App.strings.search }
