@@ -75,7 +75,8 @@ struct Screen {
         view.resize(1280, 720);
         view.setColor(Qt::white);
         view.show();
-        QTest::qWaitForWindowExposed(&view);
+        if (!QTest::qWaitForWindowExposed(&view))
+            std::abort();
     }
 
     QObject *editor() const { return page->property("editor").value<QObject *>(); }
@@ -180,6 +181,8 @@ void BM_TypeInCell(benchmark::State &bs)
             key.start();
             QTest::keyClick(&s.view, char('a' + i % 26));
             slowestKeyMs = std::max(slowestKeyMs, double(key.nsecsElapsed()) / 1e6);
+            if (qEnvironmentVariableIsSet("TABLE_BENCH_KEYS"))
+                qInfo("key %d: %.1f ms", i, double(key.nsecsElapsed()) / 1e6);
             QTest::qWait(30);
         }
         probe.stop();

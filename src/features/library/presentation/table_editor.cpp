@@ -165,21 +165,20 @@ void TableEditor::_received()
         emit statusChanged();
         return;
     }
-    QString json = document->toPrettyJson();
-    if (_doc && json == _lastTaken) {
+    if (_doc && document == _lastTaken) {
         if (wasLoading)
             emit statusChanged();
         return;
     }
-    _take(*document, std::move(json));
+    _take(*document);
 }
 
-void TableEditor::_take(TableDocument document, QString json)
+void TableEditor::_take(TableDocument document)
 {
     _cells.beginResetModel();
     _header.beginResetModel();
-    _doc = std::move(document);
-    _lastTaken = std::move(json);
+    _doc = document;
+    _lastTaken = std::move(document);
     _incompatible = false;
     _shown.clear();
     for (qsizetype i = 0; i < _doc->columns.size(); ++i)
@@ -199,7 +198,7 @@ void TableEditor::_drop()
     _cells.beginResetModel();
     _header.beginResetModel();
     _doc.reset();
-    _lastTaken.clear();
+    _lastTaken.reset();
     _shown.clear();
     _header.endResetModel();
     _cells.endResetModel();
@@ -382,7 +381,7 @@ QCoro::Task<void> TableEditor::saveTask()
     }
     if (!self || !_doc)
         co_return;
-    _lastTaken = saved.toPrettyJson();
+    _lastTaken = saved;
     _saving = false;
     emit savingChanged();
     // What was typed while the file was being written is still unsaved.

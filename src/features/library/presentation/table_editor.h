@@ -155,7 +155,7 @@ private:
     void _attach();
     void _detach();
     void _received();
-    void _take(TableDocument document, QString json);
+    void _take(TableDocument document);
     void _drop();
     // Which document columns are shown, from the titles and the show-hidden switch.
     void _reshow();
@@ -172,8 +172,9 @@ private:
     QMetaObject::Connection _holderConnection;
 
     std::optional<TableDocument> _doc;
-    // The indented JSON of the last document taken from disk or saved.
-    QString _lastTaken;
+    // The last document taken from disk or saved. Two documents are equal exactly when their
+    // indented JSON is, and comparing them costs no JSON text on the UI thread.
+    std::optional<TableDocument> _lastTaken;
     // Document column indexes of the shown columns, in order.
     QList<int> _shown;
     bool _loading = false;
