@@ -39,8 +39,8 @@ AppPage {
         relayout()
     }
     function relayout() {
-        body.forceLayout()
         headerView.forceLayout()
+        body.forceLayout()
     }
     // A cell's field grew or shrank a line: its row takes the new height.
     function rowsResized() { Qt.callLater(relayout) }
@@ -185,7 +185,7 @@ AppPage {
             id: frame
             objectName: "tableFrame"
             // One pixel of border on the left and at the top; the cells draw the others.
-            width: Math.min(body.contentWidth + 1, area.tableMaxWidth)
+            width: Math.min(headerView.contentWidth + 1, area.tableMaxWidth)
             height: Math.min(1 + headerView.height + body.contentHeight, area.tableMaxHeight)
             color: AppTheme.outlineVariant
 
@@ -197,8 +197,9 @@ AppPage {
                 width: frame.width - 1
                 height: 48
                 model: editor.header
-                syncView: body
-                syncDirection: Qt.Horizontal
+                // The title row always has its cells, rows or none: the columns are laid out here
+                // and the rows follow.
+                columnWidthProvider: column => page.columnWidth(column)
                 interactive: false
                 clip: true
                 rowHeightProvider: () => 48
@@ -251,6 +252,8 @@ AppPage {
                             dense: true
                             fontPixelSize: 14
                             text: head.display
+                            // A narrow column shows the title's start.
+                            Component.onCompleted: setCursor(0)
                             onEdited: text => editor.setColumnTitle(head.column, text)
                             Keys.onTabPressed: (event) => { page.nextCell(-1, head.column, false); event.accepted = true }
                             Keys.onBacktabPressed: (event) => { page.nextCell(-1, head.column, true); event.accepted = true }
@@ -267,11 +270,17 @@ AppPage {
                 width: frame.width - 1
                 height: frame.height - 1 - headerView.height
                 model: editor.cells
-                columnWidthProvider: column => page.columnWidth(column)
+                syncView: headerView
+                syncDirection: Qt.Horizontal
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.horizontal: ScrollBar {}
-                ScrollBar.vertical: ScrollBar {}
+                // Always shown while there is more to see: a wide table scrolls sideways.
+                ScrollBar.horizontal: ScrollBar {
+                    policy: headerView.contentWidth > body.width + 1 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                }
+                ScrollBar.vertical: ScrollBar {
+                    policy: body.contentHeight > body.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                }
                 delegate: Rectangle {
                     id: cell
                     required property string display
