@@ -50,8 +50,7 @@ AppPage {
         if (row >= editor.rowCount || column < 0 || column >= editor.columnCount) return
         const view = row < 0 ? headerView : body
         const cell = Qt.point(column, Math.max(0, row))
-        if (editor.rowCount > 0)
-            body.positionViewAtCell(Qt.point(column, Math.max(0, row)), row < 0 ? TableView.Visible : TableView.Contain)
+        view.positionViewAtCell(cell, TableView.Contain)
         relayout()
         const item = view.itemAtCell(cell)
         if (item) item.takeFocus()
