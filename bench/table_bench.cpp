@@ -2,10 +2,12 @@
 // with QSG_RENDER_LOOP=basic, or with QT_QPA_PLATFORM=offscreen):
 //   BM_OpenTable   model_ms: from creating the screen to its working copy holding the document;
 //                  frame_ms: to the first frame drawn after that; stall_ms: the longest the event
-//                  loop was kept from running meanwhile (StallProbe, a 10 ms timer).
+//                  loop was kept from running meanwhile (StallProbe, a 10 ms timer). The first
+//                  opening, which compiles the screen, is cold_frame_ms and is not in the others.
 //   BM_TypeInCell  edit mode on, then 60 keys typed into one cell, one every 30 ms, each followed
 //                  by its frame: stall_ms as above, key_ms the slowest key's handling.
-// Targets: open under 300 ms, no stall over 30 ms while typing.
+// Targets: open under 300 ms, no stall over 30 ms while typing. TABLE_BENCH_KEYS=1 lists each key's
+// time and the longest stall so far, to tell a stall of the screen from one of a busy machine.
 
 #include <benchmark/benchmark.h>
 
@@ -120,6 +122,16 @@ struct Screen {
 void BM_OpenTable(benchmark::State &bs)
 {
     Screen s;
+    // The first opening also compiles the screen: timed on its own, left out of the rest.
+    QElapsedTimer cold;
+    cold.start();
+    s.open();
+    Screen::waitFor([&] { return s.editor()->property("hasDocument").toBool(); });
+    s.waitForFrame();
+    bs.counters["cold_frame_ms"] = double(cold.nsecsElapsed()) / 1e6;
+    s.close();
+    QCoreApplication::processEvents();
+
     StallProbe probe;
     double modelMs = 0;
     double frameMs = 0;
@@ -148,7 +160,6 @@ void BM_OpenTable(benchmark::State &bs)
     }
     bs.counters["model_ms"] = modelMs / double(bs.iterations());
     bs.counters["frame_ms"] = frameMs / double(bs.iterations());
-    // The first opening compiles the screen too.
     bs.counters["frame_max_ms"] = slowestFrameMs;
     bs.counters["stall_ms"] = stallMs;
 }
@@ -182,7 +193,8 @@ void BM_TypeInCell(benchmark::State &bs)
             QTest::keyClick(&s.view, char('a' + i % 26));
             slowestKeyMs = std::max(slowestKeyMs, double(key.nsecsElapsed()) / 1e6);
             if (qEnvironmentVariableIsSet("TABLE_BENCH_KEYS"))
-                qInfo("key %d: %.1f ms", i, double(key.nsecsElapsed()) / 1e6);
+                qInfo("key %d: %.1f ms, stall so far %.1f ms", i, double(key.nsecsElapsed()) / 1e6,
+                      probe.longestStallMs());
             QTest::qWait(30);
         }
         probe.stop();
