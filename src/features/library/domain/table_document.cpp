@@ -1,10 +1,16 @@
 #include "features/library/domain/table_document.h"
 
 #include <QSet>
+#include <QUuid>
 
 namespace {
 
 const char *const tableType = "tolvane.table";
+
+QString newId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 std::optional<QString> nonBlankString(const OrderedJson &object, const char *key)
 {
@@ -150,6 +156,29 @@ std::optional<TableDocument> TableDocument::tryParse(const OrderedJson &json)
         doc.rows.append(std::move(row));
     }
     return doc;
+}
+
+TableDocument TableDocument::withNewColumn(const QString &title) const
+{
+    TableDocument copy = *this;
+    TableColumnDef column;
+    column.id = newId();
+    column.title = title;
+    for (auto &row : copy.rows)
+        row.cells.append({column.id, QString()});
+    copy.columns.append(std::move(column));
+    return copy;
+}
+
+TableDocument TableDocument::withNewRow() const
+{
+    TableDocument copy = *this;
+    TableRowData row;
+    row.id = newId();
+    for (const auto &column : columns)
+        row.cells.append({column.id, QString()});
+    copy.rows.append(std::move(row));
+    return copy;
 }
 
 bool isBracketColumnTitle(const QString &title)

@@ -42,6 +42,11 @@ struct TableDocument {
     // Nothing when any validation rule fails.
     static std::optional<TableDocument> tryParse(const OrderedJson &json);
 
+    // A text column with a new id and `title` after the others; every row gets an empty cell for it.
+    TableDocument withNewColumn(const QString &title) const;
+    // A row with a new id and an empty cell for every column, after the others.
+    TableDocument withNewRow() const;
+
     bool operator==(const TableDocument &) const = default;
 };
 
