@@ -13,13 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/l10n/app_strings.h"
-#include "core/services/atomic_file.h"
-#include "features/library/domain/trash_entry.h"
+#include "bench_library.h"
 #include "features/library/presentation/library_actions.h"
-#include "generated_workspace.h"
-#include "support/await.h"
-#include "support/library_fixture.h"
 #include "support/stall_probe.h"
 
 #include <QCoreApplication>
@@ -27,7 +22,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <functional>
 
@@ -36,24 +30,14 @@ namespace {
 constexpr int bulkCount = 500;
 constexpr int trashCount = 5000;
 
-struct Bench : LibraryFixtureBase {
-    QString root = QDir(dir.path()).canonicalPath() + QStringLiteral("/workspace");
-    AppStrings strings{QStringLiteral("en")};
+struct Bench : BenchLibrary {
     LibraryActions actions;
-    // What the browse screen of the folder being worked on observes.
-    QObject screen;
 
-    explicit Bench(const QString &workspaceRoot = QString())
+    explicit Bench(const QString &workspaceRoot = QString()) : BenchLibrary(workspaceRoot)
     {
-        if (!workspaceRoot.isEmpty())
-            root = workspaceRoot;
-        QDir().mkpath(root);
-        if (!awaitSync(workspaceController.setRoot(root)))
-            std::abort();
         actions.setController(&controller);
         actions.setStrings(&strings);
     }
-    QString path(const QString &relative) const { return root + u'/' + relative; }
 
     // Files of `bytes` bytes, half of them notes and half images.
     static QStringList makeFiles(const QString &folder, int count, int bytes)
@@ -136,18 +120,7 @@ void BM_EmptyTrash(benchmark::State &bs)
 {
     Bench b;
     // Put in place directly: trashing 5,000 items one by one is not what is measured.
-    const QString trashDir = b.path(QStringLiteral(".clipboard/trash"));
-    QDir().mkpath(trashDir);
-    OrderedJson index = OrderedJson::array();
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int i = 0; i < trashCount; ++i) {
-        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        const QString name = QStringLiteral("item_%1.jpg").arg(i);
-        const QString trashed = trashDir + u'/' + id + QStringLiteral("__") + name;
-        bench_workspace::writeFile(trashed, QByteArray(1024, 'x'));
-        index.push_back(TrashEntry{id, name, b.path(name), trashed, false, now}.toJson());
-    }
-    writeStringAtomic(b.path(QStringLiteral(".clipboard/trash.json")), dumpJson(index));
+    const QString trashDir = b.makeTrash(trashCount, 1024);
     b.state.trash()->observe(&b.screen);
     b.measureAction(bs, [&] { b.actions.emptyTrash(); });
     if (QDir(trashDir).entryList(QDir::Files).size() != 0)

@@ -12,15 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/l10n/app_strings.h"
-#include "core/services/atomic_file.h"
-#include "core/services/json_util.h"
-#include "features/library/domain/trash_entry.h"
+#include "bench_library.h"
 #include "features/library/presentation/search_model.h"
 #include "features/library/presentation/trash_model.h"
-#include "generated_workspace.h"
-#include "support/await.h"
-#include "support/library_fixture.h"
 #include "support/stall_probe.h"
 
 #include <QDir>
@@ -31,7 +25,6 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTimer>
-#include <QUuid>
 
 #include <algorithm>
 #include <functional>
@@ -41,19 +34,8 @@ namespace {
 
 constexpr int trashCount = 5000;
 
-struct Bench : LibraryFixtureBase {
-    QString root = QDir(dir.path()).canonicalPath() + QStringLiteral("/workspace");
-    AppStrings strings{QStringLiteral("en")};
-    QObject screen;
-
-    explicit Bench(const QString &workspaceRoot = QString())
-    {
-        if (!workspaceRoot.isEmpty())
-            root = workspaceRoot;
-        QDir().mkpath(root);
-        if (!awaitSync(workspaceController.setRoot(root)))
-            std::abort();
-    }
+struct Bench : BenchLibrary {
+    using BenchLibrary::BenchLibrary;
 
     // The whole index, loaded before anything is measured.
     void loadIndex()
@@ -192,18 +174,7 @@ void BM_TrashOpen(benchmark::State &bs)
 {
     Bench b;
     // The index alone: opening the screen reads it, not the items.
-    const QString trashDir = b.root + QStringLiteral("/.clipboard/trash");
-    QDir().mkpath(trashDir);
-    OrderedJson index = OrderedJson::array();
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int i = 0; i < trashCount; ++i) {
-        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        const QString name = QStringLiteral("item_%1.jpg").arg(i);
-        index.push_back(TrashEntry{id, name, b.root + u'/' + name, trashDir + u'/' + id + QStringLiteral("__") + name,
-                                   i % 10 == 0, now.addSecs(-(i * 7919 % trashCount))}
-                            .toJson());
-    }
-    writeStringAtomic(b.root + QStringLiteral("/.clipboard/trash.json"), dumpJson(index));
+    b.makeTrash(trashCount, 0);
     StallProbe probe;
     int rows = 0;
     for (auto _ : bs) {
