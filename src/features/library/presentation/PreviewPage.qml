@@ -20,6 +20,8 @@ Item {
     property bool current: false
     readonly property bool zoomable: content.item !== null && content.item.zoomTo !== undefined
     readonly property bool zoomed: zoomable && content.item.zoomed
+    // The picture is decoded and drawn.
+    readonly property bool pictureReady: zoomable && content.item.ready
     signal favoriteRequested()
     signal selectRequested()
     signal shareRequested(Item control)

@@ -198,6 +198,8 @@ AppPage {
         id: pager
         objectName: "previewPager"
         anchors.fill: parent
+        // The dots have their own strip, so that they never cover a player's controls.
+        anchors.bottomMargin: dots.visible ? 32 : 0
         clip: true
         orientation: ListView.Horizontal
         snapMode: ListView.SnapOneItem
@@ -261,7 +263,7 @@ AppPage {
         onClicked: page.next()
     }
 
-    // The page dots, on a dark pill so that they show over any picture and theme.
+    // The page dots, on a dark pill so that they show in either theme.
     Rectangle {
         id: dots
         objectName: "previewDots"
@@ -269,7 +271,7 @@ AppPage {
         visible: pager.count > 1
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 16
+        anchors.bottomMargin: 7
         width: dotRow.width + 16
         height: 19
         radius: height / 2

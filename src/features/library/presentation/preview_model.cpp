@@ -115,6 +115,7 @@ void PreviewModel::setPath(const QString &path)
     _path = path;
     _currentPath = path;
     emit pathChanged();
+    emit currentChanged();
     _attach();
 }
 
@@ -345,6 +346,8 @@ void PreviewModel::_rebuild()
     _setCurrent(target);
     if (target != beforeIndex || _currentPath != before)
         emit jumpRequested(target);
+    // The page's entry may have changed under the same path (its kind, once listed).
+    emit currentChanged();
 }
 
 void PreviewModel::toggleFavorite(int row)

@@ -1,0 +1,239 @@
+// Paging through a folder of 12-megapixel photos in the preview screen, in a real window (run it
+// under Xvfb with QSG_RENDER_LOOP=basic). Each photo is its own file (hard links of one JPEG of
+// 4000 x 3000, so that every page decodes afresh).
+//   BM_PageThroughPhotos  the Right key, once the page before is on screen and has stopped moving:
+//     next_ms / next_max_ms  from the key press to the first frame drawn with the new page's
+//                            picture decoded (mean / slowest);
+//     stall_ms               the longest the UI thread was kept from running (StallProbe, 10 ms);
+//     rss_idle_mb, rss_growth_mb  resident memory before opening the screen, and how much more
+//                            it holds after paging through every photo.
+// Targets: next photo within 150 ms, growth under 300 MB, no stall over 50 ms.
+// PREVIEW_BENCH_PHOTOS sets the number of photos (1000 by default); PREVIEW_BENCH_PAGES=1 lists
+// each page's time.
+
+#include <benchmark/benchmark.h>
+
+#include "app/app_container.h"
+#include "support/stall_probe.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QLinearGradient>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// A photo-like JPEG: a gradient with shapes and grain, so that it costs what a photo costs.
+void writePhoto(const QString &path)
+{
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 4000, 3000);
+    gradient.setColorAt(0, QColor(40, 80, 140));
+    gradient.setColorAt(1, QColor(230, 180, 90));
+    painter.fillRect(image.rect(), gradient);
+    auto *random = QRandomGenerator::global();
+    for (int i = 0; i < 400; ++i) {
+        painter.setBrush(QColor::fromRgb(random->generate()));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(random->bounded(4000), random->bounded(3000), 50 + random->bounded(400), 50 + random->bounded(400));
+    }
+    painter.end();
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grain = int(random->bounded(24)) - 12;
+            const QRgb p = line[x];
+            line[x] = qRgb(qBound(0, qRed(p) + grain, 255), qBound(0, qGreen(p) + grain, 255), qBound(0, qBlue(p) + grain, 255));
+        }
+    }
+    if (!image.save(path, "JPEG", 90))
+        std::abort();
+}
+
+struct Screen {
+    QTemporaryDir dir;
+    QString root = QDir(dir.path()).canonicalPath() + QStringLiteral("/workspace");
+    QString folder = root + QStringLiteral("/Photos");
+    QQuickView view;
+    AppContainer *container = nullptr;
+    QQuickItem *page = nullptr;
+    int photos = qEnvironmentVariableIntValue("PREVIEW_BENCH_PHOTOS") > 0
+                     ? qEnvironmentVariableIntValue("PREVIEW_BENCH_PHOTOS") : 1000;
+
+    Screen()
+    {
+        QDir().mkpath(folder);
+        const QString first = folder + QStringLiteral("/photo0000.jpg");
+        writePhoto(first);
+        for (int i = 1; i < photos; ++i) {
+            std::filesystem::create_hard_link(first.toStdString(),
+                                              (folder + QStringLiteral("/photo%1.jpg").arg(i, 4, 10, QLatin1Char('0'))).toStdString());
+        }
+        AppContainer::Services services{
+            std::make_shared<SettingsService>(dir.filePath(QStringLiteral("support"))),
+            std::make_shared<WorkspaceService>(dir.filePath(QStringLiteral("support")),
+                                               std::make_shared<StoragePermissionService>(),
+                                               dir.filePath(QStringLiteral("Documents")))};
+        container = new AppContainer(std::move(services), view.engine());
+        AppContainer::setInstance(container);
+        bool rooted = false;
+        [](Screen *s, bool *done) -> QCoro::Task<void> {
+            co_await s->container->workspace()->setRoot(s->root);
+            *done = true;
+        }(this, &rooted);
+        waitFor([&] { return rooted; });
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.resize(1280, 800);
+        view.setColor(Qt::white);
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view))
+            std::abort();
+        // The screen's keys are window shortcuts: they need the window active.
+        view.requestActivate();
+        if (!QTest::qWaitForWindowActive(&view))
+            std::abort();
+    }
+
+    void open()
+    {
+        QQmlComponent component(view.engine());
+        component.setData("import Tolvane\nPreviewScreen { width: 1280; height: 800; windowWidth: 1280 }", QUrl());
+        QObject *object = component.createWithInitialProperties(
+            {{QStringLiteral("routeQuery"),
+              QVariantMap{{QStringLiteral("path"), folder + QStringLiteral("/photo0000.jpg")}}}});
+        if (!object) {
+            qWarning().noquote() << component.errorString();
+            std::abort();
+        }
+        page = qobject_cast<QQuickItem *>(object);
+        page->setParentItem(view.contentItem());
+    }
+    QQuickItem *pager() const { return page->property("pager").value<QQuickItem *>(); }
+    QQuickItem *currentPage() const { return pager()->property("currentItem").value<QQuickItem *>(); }
+    bool currentReady() const
+    {
+        QQuickItem *item = currentPage();
+        return item && item->property("pictureReady").toBool();
+    }
+
+    static void waitFor(const std::function<bool()> &done, int limitMs = 20000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < limitMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    // The next frame drawn from now.
+    void waitForFrame()
+    {
+        bool swapped = false;
+        const auto connection = QObject::connect(&view, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+        view.update();
+        waitFor([&] { return swapped; });
+        QObject::disconnect(connection);
+    }
+};
+
+void BM_PageThroughPhotos(benchmark::State &bs)
+{
+    Screen s;
+    s.waitForFrame();
+    QTest::qWait(500);
+    const double idleMb = residentMb();
+    s.open();
+    QObject *items = s.page->property("items").value<QObject *>();
+    Screen::waitFor([&] { return items->property("count").toInt() == s.photos && s.currentReady(); });
+    if (items->property("count").toInt() != s.photos) {
+        bs.SkipWithError("the folder was not listed");
+        for (auto _ : bs) {
+        }
+        return;
+    }
+    s.waitForFrame();
+
+    StallProbe probe;
+    double totalMs = 0;
+    double slowestMs = 0;
+    int turns = 0;
+    const bool listPages = qEnvironmentVariableIsSet("PREVIEW_BENCH_PAGES");
+    for (auto _ : bs) {
+        probe.start();
+        for (int i = 1; i < s.photos; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            QTest::keyClick(&s.view, Qt::Key_Right);
+            Screen::waitFor([&] { return s.pager()->property("currentIndex").toInt() == i; });
+            Screen::waitFor([&] { return s.currentReady(); });
+            s.waitForFrame();
+            const double ms = double(clock.nsecsElapsed()) / 1e6;
+            totalMs += ms;
+            slowestMs = std::max(slowestMs, ms);
+            ++turns;
+            if (listPages)
+                qInfo("page %d: %.1f ms, stall so far %.1f ms", i, ms, probe.longestStallMs());
+            // The turn ends before the next key, as a person looks at the photo.
+            Screen::waitFor([&] {
+                QQuickItem *pager = s.pager();
+                const double x = pager->property("contentX").toDouble() - pager->property("originX").toDouble();
+                return std::abs(x - i * pager->width()) < 0.5;
+            });
+            QTest::qWait(100);
+        }
+        probe.stop();
+    }
+    if (s.pager()->property("currentIndex").toInt() != s.photos - 1)
+        bs.SkipWithError("did not reach the last photo");
+    QTest::qWait(500);
+    bs.counters["next_ms"] = turns ? totalMs / turns : 0;
+    bs.counters["next_max_ms"] = slowestMs;
+    bs.counters["stall_ms"] = probe.longestStallMs();
+    bs.counters["rss_idle_mb"] = idleMb;
+    bs.counters["rss_growth_mb"] = residentMb() - idleMb;
+}
+
+BENCHMARK(BM_PageThroughPhotos)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
