@@ -56,7 +56,7 @@ AppPage {
     }
     function shareOrOpen(control) {
         if (currentKind === "image") Sharing.shareWithFeedback(control, [currentPath], "")
-        else PreviewModel.openExternally(currentPath)
+        else previewModel.openExternally(currentPath)
     }
     function deleteCurrent() {
         if (pager.count === 0 || previewModel.deleting) return
@@ -225,7 +225,7 @@ AppPage {
             onFavoriteRequested: previewModel.toggleFavorite(index)
             onSelectRequested: previewModel.toggleSelected(path)
             onShareRequested: control => Sharing.shareWithFeedback(control, [path], "")
-            onOpenRequested: PreviewModel.openExternally(path)
+            onOpenRequested: previewModel.openExternally(path)
         }
     }
 
