@@ -1,0 +1,199 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Tolvane
+
+TestCase {
+    id: testCase
+    name: "Sharing"
+    when: windowShown
+    visible: true
+    width: 1000
+    height: 700
+
+    readonly property string dir: testDir + "/sharing"
+    readonly property Item overlay: Overlay.overlay
+    readonly property var defaultSheet: Sharing.showSheet
+    // What the faked share sheet was handed, and what it answers.
+    property var calls: []
+    property string answer: "success"
+    // Every snack in order; "-" marks a clearing.
+    property var said: []
+
+    Item { id: source; x: 30; y: 40; width: 48; height: 48 }
+    Connections {
+        target: Ui
+        function onSnackRequested(text) { testCase.said = testCase.said.concat([text]) }
+        function onSnacksCleared() { testCase.said = testCase.said.concat(["-"]) }
+    }
+
+    function findNamed(item, name) {
+        if (!item) return null
+        if (item.objectName === name && item.visible) return item
+        for (const kid of item.children || []) {
+            const found = findNamed(kid, name)
+            if (found) return found
+        }
+        return null
+    }
+    function inOverlay(name) { return findNamed(overlay, name) }
+    function waitShown(name) {
+        tryVerify(() => inOverlay(name) !== null, 3000, name + " shown")
+        const item = inOverlay(name)
+        waitForRendering(item)
+        return item
+    }
+    function fakeSheet(context, files, text, title) {
+        calls = calls.concat([{ names: files.map(f => f.name + " " + f.mimeType), text: text, title: title }])
+        if (answer === "throw") return Promise.reject(new Error("no sheet"))
+        return Promise.resolve(answer)
+    }
+    // Shares and waits until the flow is over.
+    function share(paths, text) {
+        Sharing.shareWithFeedback(source, paths, text)
+        tryCompare(Sharing, "busy", false)
+    }
+    function p(name) { return dir + "/" + name }
+
+    function initTestCase() {
+        verify(testFiles.writeImage(p("a.png")))
+        verify(testFiles.writeImage(p("b.jpg")))
+        verify(testFiles.write(p("clip.mp4"), "not really a video"))
+        verify(testFiles.write(p("doc.pdf"), "%PDF"))
+    }
+    function init() {
+        App.settings.changeLanguage("en")
+        tryCompare(App.strings, "share", "Share")
+        Sharing.showSheet = fakeSheet
+        calls = []
+        said = []
+        answer = "success"
+    }
+    function cleanup() {
+        Sharing.showSheet = defaultSheet
+        tryVerify(() => inOverlay("dialogActions") === null && inOverlay("shareOnlyImages") === null, 3000,
+                  "dialogs gone")
+        tryCompare(Sharing, "busy", false)
+    }
+
+    function test_outcomeMessages_data() {
+        return [
+            { tag: "text alone, shared", paths: [], text: "Hello", answer: "success",
+              handed: [], said: [] },
+            { tag: "a missing image skipped", paths: ["a.png", "gone.png"], text: "", answer: "success",
+              handed: ["a.png image/png"], said: ["-", "Some media are no longer available and were skipped."] },
+            { tag: "sheet dismissed", paths: ["b.jpg"], text: "t", answer: "dismissed",
+              handed: ["b.jpg image/jpeg"], said: ["-", "Sharing cancelled."] },
+            { tag: "an empty note", paths: [], text: "  \n", answer: "success",
+              handed: null, said: ["-", "Add some text or at least one media before sharing."] },
+            { tag: "only a deleted attachment, with a text", paths: ["gone.jpg"], text: "caption", answer: "success",
+              handed: null, said: ["-", "No valid file was found to share."] },
+            { tag: "a pdf is no media", paths: ["doc.pdf"], text: "", answer: "success",
+              handed: null, said: ["-", "No valid file was found to share."] },
+            { tag: "the sheet cannot be shown", paths: ["a.png"], text: "", answer: "throw",
+              handed: ["a.png image/png"], said: ["-", "Could not open sharing. Try again."] },
+        ]
+    }
+    function test_outcomeMessages(data) {
+        answer = data.answer
+        share(data.paths.map(p), data.text)
+        compare(said, data.said)
+        if (data.handed === null) {
+            compare(calls.length, 0)
+        } else {
+            compare(calls.length, 1)
+            compare(calls[0].names, data.handed)
+            compare(calls[0].text, data.text)
+            compare(calls[0].title, "Share")
+        }
+    }
+
+    function test_mixedMediaChoice_data() {
+        return [
+            { tag: "images", button: "shareOnlyImages", handed: ["a.png image/png", "b.jpg image/jpeg"],
+              said: ["-", "Images and videos will be shared separately, as you chose.",
+                     "-", "Some media are no longer available and were skipped."] },
+            { tag: "videos", button: "shareOnlyVideos", handed: ["clip.mp4 video/mp4"],
+              said: ["-", "Images and videos will be shared separately, as you chose.",
+                     "-", "Some media are no longer available and were skipped."] },
+            { tag: "cancel", button: "shareMixedCancel", handed: null, said: ["-", "Sharing cancelled."] },
+            { tag: "escape", button: "", handed: null, said: ["-", "Sharing cancelled."] },
+        ]
+    }
+    function test_mixedMediaChoice(data) {
+        // The missing file is skipped by the first check; the second share adds it to its own count.
+        Sharing.shareWithFeedback(source, [p("a.png"), p("clip.mp4"), p("gone.jpg"), p("b.jpg")], "caption")
+        const images = waitShown("shareOnlyImages")
+        verify(Sharing.busy)
+        verify(inOverlay("shareOnlyVideos"))
+        compare(inOverlay("shareMixedExplanation").text,
+                "Some apps do not properly support sharing images and videos together with a text.")
+        tryVerify(() => images.activeFocus, 3000, "the first choice has the keyboard focus")
+        if (data.button) mouseClick(inOverlay(data.button))
+        else keyClick(Qt.Key_Escape)
+        tryCompare(Sharing, "busy", false)
+        compare(said, data.said)
+        if (data.handed === null) {
+            compare(calls.length, 0)
+        } else {
+            compare(calls.length, 1)
+            compare(calls[0].names, data.handed)
+            compare(calls[0].text, "caption")
+        }
+    }
+
+    function test_mixedWithoutSkipSaysOnlyThatTheyGoSeparately() {
+        Sharing.shareWithFeedback(source, [p("a.png"), p("b.jpg"), p("clip.mp4")], "caption")
+        waitShown("shareOnlyImages")
+        keyClick(Qt.Key_Space)
+        tryCompare(Sharing, "busy", false)
+        compare(calls.length, 1)
+        compare(calls[0].names, ["a.png image/png", "b.jpg image/jpeg"])
+        compare(said, ["-", "Images and videos will be shared separately, as you chose."])
+    }
+
+    function test_ownSheetListsWhatGoesAndClosesOnEscape() {
+        Sharing.showSheet = defaultSheet
+        Sharing.shareWithFeedback(source, [p("a.png"), p("b.jpg")], "Line one\nLine two")
+        const copy = waitShown("shareCopy")
+        verify(inOverlay("shareOpenFolder"))
+        verify(inOverlay("shareOpenDefault"))
+        compare(inOverlay("dialogTitle").text, "Share")
+        compare(inOverlay("shareText").text, "Line one\nLine two")
+        compare(collect(overlay, "shareFile").map(row => row.children[1].text), ["a.png", "b.jpg"])
+        tryVerify(() => copy.activeFocus, 3000, "copying has the keyboard focus")
+        keyClick(Qt.Key_Escape)
+        tryCompare(Sharing, "busy", false)
+        compare(said, ["-", "Sharing cancelled."])
+    }
+
+    function test_ownSheetCopiesTextAndFiles() {
+        Sharing.showSheet = defaultSheet
+        testFiles.clearClipboard()
+        Sharing.shareWithFeedback(source, [p("a.png")], "Caption")
+        const copy = waitShown("shareCopy")
+        mouseClick(copy)
+        tryCompare(Sharing, "busy", false)
+        compare(said, [])
+        verify(testFiles.clipboardFormats().indexOf("text/uri-list") >= 0, testFiles.clipboardFormats())
+        compare(testFiles.clipboardText(), "Caption")
+    }
+
+    function test_ownSheetWithTextAloneOffersOnlyCopying() {
+        Sharing.showSheet = defaultSheet
+        Sharing.shareWithFeedback(source, [], "Just words")
+        waitShown("shareCopy")
+        compare(inOverlay("shareOpenFolder"), null)
+        compare(inOverlay("shareOpenDefault"), null)
+        mouseClick(inOverlay("shareClose"))
+        tryCompare(Sharing, "busy", false)
+        compare(said, ["-", "Sharing cancelled."])
+    }
+
+    function collect(item, name) {
+        let found = item.objectName === name && item.visible ? [item] : []
+        for (const kid of item.children || [])
+            found = found.concat(collect(kid, name))
+        return found
+    }
+}
