@@ -1,6 +1,7 @@
 #include "core/share/content_share_service.h"
 
 #include "support/await.h"
+#include "support/eventually.h"
 
 #include <QCoreApplication>
 #include <QCoroSignal>
@@ -172,7 +173,7 @@ TEST(ContentShareService, SecondRequestWhileOneIsOpenIsBusy)
     EXPECT_TRUE(service.busy());
 
     emit gateway->released();
-    ASSERT_TRUE(first.has_value());
+    ASSERT_TRUE(eventually([&] { return first.has_value(); }));
     EXPECT_EQ(first->outcome, ShareOutcome::success);
     EXPECT_FALSE(service.busy());
     EXPECT_EQ(busyChanges, 2);

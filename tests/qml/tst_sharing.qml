@@ -13,7 +13,8 @@ TestCase {
 
     readonly property string dir: testDir + "/sharing"
     readonly property Item overlay: Overlay.overlay
-    readonly property var defaultSheet: Sharing.showSheet
+    // Our own sheet, as the flow shows it outside tests.
+    property var defaultSheet: null
     // What the faked share sheet was handed, and what it answers.
     property var calls: []
     property string answer: "success"
@@ -30,8 +31,9 @@ TestCase {
     function findNamed(item, name) {
         if (!item) return null
         if (item.objectName === name && item.visible) return item
-        for (const kid of item.children || []) {
-            const found = findNamed(kid, name)
+        const kids = item.children || []
+        for (let i = 0; i < kids.length; ++i) {
+            const found = findNamed(kids[i], name)
             if (found) return found
         }
         return null
@@ -56,6 +58,7 @@ TestCase {
     function p(name) { return dir + "/" + name }
 
     function initTestCase() {
+        defaultSheet = Sharing.flow.showSheet
         verify(testFiles.writeImage(p("a.png")))
         verify(testFiles.writeImage(p("b.jpg")))
         verify(testFiles.write(p("clip.mp4"), "not really a video"))
@@ -64,13 +67,13 @@ TestCase {
     function init() {
         App.settings.changeLanguage("en")
         tryCompare(App.strings, "share", "Share")
-        Sharing.showSheet = fakeSheet
+        Sharing.flow.showSheet = fakeSheet
         calls = []
         said = []
         answer = "success"
     }
     function cleanup() {
-        Sharing.showSheet = defaultSheet
+        Sharing.flow.showSheet = defaultSheet
         tryVerify(() => inOverlay("dialogActions") === null && inOverlay("shareOnlyImages") === null, 3000,
                   "dialogs gone")
         tryCompare(Sharing, "busy", false)
@@ -144,7 +147,8 @@ TestCase {
 
     function test_mixedWithoutSkipSaysOnlyThatTheyGoSeparately() {
         Sharing.shareWithFeedback(source, [p("a.png"), p("b.jpg"), p("clip.mp4")], "caption")
-        waitShown("shareOnlyImages")
+        const images = waitShown("shareOnlyImages")
+        tryVerify(() => images.activeFocus, 3000, "the first choice has the keyboard focus")
         keyClick(Qt.Key_Space)
         tryCompare(Sharing, "busy", false)
         compare(calls.length, 1)
@@ -153,7 +157,7 @@ TestCase {
     }
 
     function test_ownSheetListsWhatGoesAndClosesOnEscape() {
-        Sharing.showSheet = defaultSheet
+        Sharing.flow.showSheet = defaultSheet
         Sharing.shareWithFeedback(source, [p("a.png"), p("b.jpg")], "Line one\nLine two")
         const copy = waitShown("shareCopy")
         verify(inOverlay("shareOpenFolder"))
@@ -168,19 +172,19 @@ TestCase {
     }
 
     function test_ownSheetCopiesTextAndFiles() {
-        Sharing.showSheet = defaultSheet
+        Sharing.flow.showSheet = defaultSheet
         testFiles.clearClipboard()
         Sharing.shareWithFeedback(source, [p("a.png")], "Caption")
         const copy = waitShown("shareCopy")
         mouseClick(copy)
         tryCompare(Sharing, "busy", false)
         compare(said, [])
-        verify(testFiles.clipboardFormats().indexOf("text/uri-list") >= 0, testFiles.clipboardFormats())
+        verify(testFiles.clipboardFormats().indexOf("image/png") >= 0, testFiles.clipboardFormats())
         compare(testFiles.clipboardText(), "Caption")
     }
 
     function test_ownSheetWithTextAloneOffersOnlyCopying() {
-        Sharing.showSheet = defaultSheet
+        Sharing.flow.showSheet = defaultSheet
         Sharing.shareWithFeedback(source, [], "Just words")
         waitShown("shareCopy")
         compare(inOverlay("shareOpenFolder"), null)
@@ -192,8 +196,9 @@ TestCase {
 
     function collect(item, name) {
         let found = item.objectName === name && item.visible ? [item] : []
-        for (const kid of item.children || [])
-            found = found.concat(collect(kid, name))
+        const kids = item.children || []
+        for (let i = 0; i < kids.length; ++i)
+            found = found.concat(collect(kids[i], name))
         return found
     }
 }
