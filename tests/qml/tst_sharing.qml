@@ -22,6 +22,9 @@ TestCase {
     property var said: []
 
     Item { id: source; x: 30; y: 40; width: 48; height: 48 }
+    Component { id: browseComponent; BrowseScreen {} }
+    Component { id: noteComponent; NoteScreen {} }
+    BrowseModel { id: picks; library: App.library }
     Connections {
         target: Ui
         function onSnackRequested(text) { testCase.said = testCase.said.concat([text]) }
@@ -63,6 +66,10 @@ TestCase {
         verify(testFiles.writeImage(p("b.jpg")))
         verify(testFiles.write(p("clip.mp4"), "not really a video"))
         verify(testFiles.write(p("doc.pdf"), "%PDF"))
+        verify(testFiles.write(p("words.md"), "Plain words"))
+        verify(testFiles.write(p("blank.md"), ""))
+        App.workspace.chooseRoot(dir)
+        tryCompare(App.workspace, "root", dir)
     }
     function init() {
         App.settings.changeLanguage("en")
@@ -191,6 +198,51 @@ TestCase {
         compare(inOverlay("shareOpenDefault"), null)
         mouseClick(inOverlay("shareClose"))
         tryCompare(Sharing, "busy", false)
+        compare(said, ["-", "Sharing cancelled."])
+    }
+
+    function test_browseSelectionSharesOnlyImages() {
+        const screen = createTemporaryObject(browseComponent, testCase,
+                                             { width: 1000, height: 700, routeQuery: { path: dir } })
+        picks.toggleSelected(p("b.jpg"))
+        picks.toggleSelected(p("a.png"))
+        tryVerify(() => findNamed(screen, "shareSelectionButton") !== null, 3000, "share offered")
+        const share = findNamed(screen, "shareSelectionButton")
+        // Between "Select all" and "Move".
+        const left = item => item.mapToItem(screen, 0, 0).x
+        tryVerify(() => left(findNamed(screen, "selectAllButton")) < left(share)
+                        && left(share) < left(findNamed(screen, "moveSelectionButton")), 3000, "action order")
+        mouseClick(share)
+        tryCompare(Sharing, "busy", false)
+        compare(calls.length, 1)
+        compare(calls[0].names.slice().sort(), ["a.png image/png", "b.jpg image/jpeg"])
+        compare(calls[0].text, "")
+
+        picks.toggleSelected(p("words.md"))
+        tryVerify(() => findNamed(screen, "shareSelectionButton") === null, 3000, "not for a note")
+        picks.clearSelection()
+    }
+
+    function test_noteSharesItsRenderedText() {
+        const blank = createTemporaryObject(noteComponent, testCase,
+                                            { width: 1000, height: 700, routeQuery: { path: p("blank.md") } })
+        tryCompare(blank.editor, "loading", false)
+        const disabled = findNamed(blank, "shareButton")
+        verify(!disabled.enabled)
+
+        const note = createTemporaryObject(noteComponent, testCase,
+                                           { width: 1000, height: 700, routeQuery: { path: p("words.md") } })
+        tryVerify(() => note.content === "Plain words", 3000, "loaded")
+        const share = findNamed(note, "shareButton")
+        tryVerify(() => share.enabled, 3000, "share enabled")
+        answer = "dismissed"
+        mouseClick(share)
+        verify(!share.enabled)
+        tryCompare(Sharing, "busy", false)
+        verify(share.enabled)
+        compare(calls.length, 1)
+        compare(calls[0].names, [])
+        compare(calls[0].text, "Plain words")
         compare(said, ["-", "Sharing cancelled."])
     }
 
