@@ -61,7 +61,7 @@ TestCase {
     function p(name) { return dir + "/" + name }
 
     function initTestCase() {
-        defaultSheet = Sharing.flow.showSheet
+        defaultSheet = Sharing.flow().showSheet
         verify(testFiles.writeImage(p("a.png")))
         verify(testFiles.writeImage(p("b.jpg")))
         verify(testFiles.write(p("clip.mp4"), "not really a video"))
@@ -74,13 +74,13 @@ TestCase {
     function init() {
         App.settings.changeLanguage("en")
         tryCompare(App.strings, "share", "Share")
-        Sharing.flow.showSheet = fakeSheet
+        Sharing.flow().showSheet = fakeSheet
         calls = []
         said = []
         answer = "success"
     }
     function cleanup() {
-        Sharing.flow.showSheet = defaultSheet
+        Sharing.flow().showSheet = defaultSheet
         tryVerify(() => inOverlay("dialogActions") === null && inOverlay("shareOnlyImages") === null, 3000,
                   "dialogs gone")
         tryCompare(Sharing, "busy", false)
@@ -164,7 +164,7 @@ TestCase {
     }
 
     function test_ownSheetListsWhatGoesAndClosesOnEscape() {
-        Sharing.flow.showSheet = defaultSheet
+        Sharing.flow().showSheet = defaultSheet
         Sharing.shareWithFeedback(source, [p("a.png"), p("b.jpg")], "Line one\nLine two")
         const copy = waitShown("shareCopy")
         verify(inOverlay("shareOpenFolder"))
@@ -179,7 +179,7 @@ TestCase {
     }
 
     function test_ownSheetCopiesTextAndFiles() {
-        Sharing.flow.showSheet = defaultSheet
+        Sharing.flow().showSheet = defaultSheet
         testFiles.clearClipboard()
         Sharing.shareWithFeedback(source, [p("a.png")], "Caption")
         const copy = waitShown("shareCopy")
@@ -191,7 +191,7 @@ TestCase {
     }
 
     function test_ownSheetWithTextAloneOffersOnlyCopying() {
-        Sharing.flow.showSheet = defaultSheet
+        Sharing.flow().showSheet = defaultSheet
         Sharing.shareWithFeedback(source, [], "Just words")
         waitShown("shareCopy")
         compare(inOverlay("shareOpenFolder"), null)
@@ -204,14 +204,19 @@ TestCase {
     function test_browseSelectionSharesOnlyImages() {
         const screen = createTemporaryObject(browseComponent, testCase,
                                              { width: 1000, height: 700, routeQuery: { path: dir } })
+        const left = name => findNamed(screen, name).mapToItem(screen, 0, 0).x
+        // Between "Select all" and "Move", also once the selection grows.
+        const inOrder = () => findNamed(screen, "shareSelectionButton") !== null
+                              && left("selectAllButton") < left("shareSelectionButton")
+                              && left("shareSelectionButton") < left("moveSelectionButton")
+                              && left("moveSelectionButton") < left("deleteSelectionButton")
         picks.toggleSelected(p("b.jpg"))
+        tryVerify(inOrder, 3000, "action order")
+        waitForRendering(screen)
         picks.toggleSelected(p("a.png"))
-        tryVerify(() => findNamed(screen, "shareSelectionButton") !== null, 3000, "share offered")
+        waitForRendering(screen)
+        tryVerify(inOrder, 3000, "action order with two")
         const share = findNamed(screen, "shareSelectionButton")
-        // Between "Select all" and "Move".
-        const left = item => item.mapToItem(screen, 0, 0).x
-        tryVerify(() => left(findNamed(screen, "selectAllButton")) < left(share)
-                        && left(share) < left(findNamed(screen, "moveSelectionButton")), 3000, "action order")
         mouseClick(share)
         tryCompare(Sharing, "busy", false)
         compare(calls.length, 1)

@@ -15,7 +15,7 @@ namespace host::win32 {
 
 namespace {
 
-using namespace abi;
+using namespace winrt;
 
 // Owns one COM reference.
 template <typename T>
@@ -65,7 +65,7 @@ public:
         if (!object)
             return E_POINTER;
         if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, Iid) || IsEqualGUID(riid, IID_IAgileObject)
-            || (std::is_base_of_v<IInspectable, Interface> && IsEqualGUID(riid, IID_IInspectable))) {
+            || (std::is_base_of_v<IInspectable, Interface> && IsEqualGUID(riid, IID_Inspectable))) {
             *object = static_cast<Interface *>(this);
             this->AddRef();
             return S_OK;

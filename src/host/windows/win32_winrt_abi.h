@@ -13,7 +13,7 @@
 #define E_BOUNDS _HRESULT_TYPEDEF_(0x8000000BL)
 #endif
 
-namespace host::win32::abi {
+namespace host::win32::winrt {
 
 // {a5caee9b-8708-49d1-8d36-67d25a8da00c}
 inline constexpr GUID IID_IDataTransferManager{0xa5caee9b, 0x8708, 0x49d1, {0x8d, 0x36, 0x67, 0xd2, 0x5a, 0x8d, 0xa0, 0x0c}};
@@ -33,6 +33,8 @@ inline constexpr GUID IID_StorageItemIterable{0xbb8b8418, 0x65d1, 0x544b, {0xb0,
 inline constexpr GUID IID_StorageItemIterator{0x05b487c2, 0x3830, 0x5d3c, {0x98, 0xda, 0x25, 0xfa, 0x11, 0x54, 0x2d, 0xbd}};
 // {00000036-0000-0000-c000-000000000046}
 inline constexpr GUID IID_IAsyncInfo{0x00000036, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+// {af86e2e0-b12d-4c6a-9c5a-d7aa65101e90} (MinGW declares it but no library defines it)
+inline constexpr GUID IID_Inspectable{0xaf86e2e0, 0xb12d, 0x4c6a, {0x9c, 0x5a, 0xd7, 0xaa, 0x65, 0x10, 0x1e, 0x90}};
 // {94ea2b94-e9cc-49e0-c0ff-ee64ca8f5b90}
 inline constexpr GUID IID_IAgileObject{0x94ea2b94, 0xe9cc, 0x49e0, {0xc0, 0xff, 0xee, 0x64, 0xca, 0x8f, 0x5b, 0x90}};
 
@@ -123,4 +125,4 @@ struct IStorageItemIterable : IInspectable {
     virtual HRESULT STDMETHODCALLTYPE First(IStorageItemIterator **first) = 0;
 };
 
-} // namespace host::win32::abi
+} // namespace host::win32::winrt

@@ -34,15 +34,15 @@ TEST(Win32ShareSheet, StorageItemListWalksItsItemsAndReleasesThem)
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(a.refs, 2u);
 
-        abi::IStorageItemIterable *iterable = nullptr;
-        ASSERT_EQ(list->QueryInterface(abi::IID_StorageItemIterable, reinterpret_cast<void **>(&iterable)), S_OK);
+        winrt::IStorageItemIterable *iterable = nullptr;
+        ASSERT_EQ(list->QueryInterface(winrt::IID_StorageItemIterable, reinterpret_cast<void **>(&iterable)), S_OK);
         IInspectable *agile = nullptr;
-        EXPECT_EQ(list->QueryInterface(abi::IID_IAgileObject, reinterpret_cast<void **>(&agile)), S_OK);
+        EXPECT_EQ(list->QueryInterface(winrt::IID_IAgileObject, reinterpret_cast<void **>(&agile)), S_OK);
         agile->Release();
         void *other = nullptr;
-        EXPECT_EQ(list->QueryInterface(abi::IID_IStorageItem, &other), E_NOINTERFACE);
+        EXPECT_EQ(list->QueryInterface(winrt::IID_IStorageItem, &other), E_NOINTERFACE);
 
-        abi::IStorageItemIterator *it = nullptr;
+        winrt::IStorageItemIterator *it = nullptr;
         ASSERT_EQ(iterable->First(&it), S_OK);
         boolean has = false;
         ASSERT_EQ(it->get_HasCurrent(&has), S_OK);
@@ -70,7 +70,7 @@ TEST(Win32ShareSheet, StorageItemListWalksItsItemsAndReleasesThem)
         EXPECT_FALSE(has);
 
         // A second walk starts from the beginning.
-        abi::IStorageItemIterator *again = nullptr;
+        winrt::IStorageItemIterator *again = nullptr;
         ASSERT_EQ(iterable->First(&again), S_OK);
         ASSERT_EQ(again->get_Current(&current), S_OK);
         EXPECT_EQ(current, &a);
