@@ -156,7 +156,7 @@ TestCase {
         Sharing.shareWithFeedback(source, [p("a.png"), p("b.jpg"), p("clip.mp4")], "caption")
         const images = waitShown("shareOnlyImages")
         tryVerify(() => images.activeFocus, 3000, "the first choice has the keyboard focus")
-        keyClick(Qt.Key_Space)
+        keyClick(Qt.Key_Return)
         tryCompare(Sharing, "busy", false)
         compare(calls.length, 1)
         compare(calls[0].names, ["a.png image/png", "b.jpg image/jpeg"])

@@ -35,6 +35,9 @@ Drawer {
     Material.foreground: AppTheme.onSurface
     Material.accent: AppTheme.primary
 
+    // A dark scrim in both brightnesses; the style's dark-theme dim is a light veil.
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.4) }
+
     onOpened: imagesButton.forceActiveFocus()
     onClosed: _finish()
     Component.onDestruction: _finish()
@@ -46,6 +49,13 @@ Drawer {
         anchors.top: parent.top
         anchors.topMargin: 24
         spacing: 8
+        // Enter presses the focused choice, as Space does.
+        Keys.onReturnPressed: column.pressFocused()
+        Keys.onEnterPressed: column.pressFocused()
+        function pressFocused() {
+            const item = sheet.contentItem.Window.activeFocusItem
+            if (item && item.clicked) item.clicked()
+        }
 
         Label {
             objectName: "shareMixedExplanation"
