@@ -23,6 +23,7 @@ TestCase {
 
     Item { id: source; x: 30; y: 40; width: 48; height: 48 }
     Component { id: browseComponent; BrowseScreen {} }
+    Component { id: homeLibrary; LibraryHome {} }
     Component { id: noteComponent; NoteScreen {} }
     BrowseModel { id: picks; library: App.library }
     Connections {
@@ -225,6 +226,20 @@ TestCase {
 
         picks.toggleSelected(p("words.md"))
         tryVerify(() => findNamed(screen, "shareSelectionButton") === null, 3000, "not for a note")
+        picks.clearSelection()
+    }
+
+    // As many selection actions as ordinary ones: the bar still lays them out side by side.
+    function test_selectionActionsTakeTheirOwnPlaces() {
+        const view = createTemporaryObject(homeLibrary, testCase, { width: 1000, height: 700 })
+        tryVerify(() => view.contentShown, 3000, "listed")
+        waitForRendering(view)
+        picks.toggleSelected(p("a.png"))
+        const left = name => findNamed(view, name).mapToItem(view, 0, 0).x
+        tryVerify(() => findNamed(view, "deleteSelectionButton") !== null
+                        && left("selectAllButton") < left("shareSelectionButton")
+                        && left("shareSelectionButton") < left("moveSelectionButton")
+                        && left("moveSelectionButton") < left("deleteSelectionButton"), 3000, "apart")
         picks.clearSelection()
     }
 
