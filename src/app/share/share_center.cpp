@@ -6,7 +6,6 @@
 
 #include <QCoroSignal>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileInfo>
 #include <QJSEngine>
 #include <QPointer>
