@@ -39,7 +39,18 @@ ToolBar {
             Layout.fillWidth: true
             sourceComponent: bar.titleItem ? bar.titleItem : textTitle
         }
-        RowLayout { id: actionRow; spacing: 0 }
+        // Not a nested layout: the outer one skips rearranging a child layout whose size stays the
+        // same, so actions swapped for as many others (selection mode) would all sit at x 0.
+        Item {
+            implicitWidth: actionRow.implicitWidth
+            implicitHeight: actionRow.implicitHeight
+            Layout.fillHeight: true
+            RowLayout {
+                id: actionRow
+                anchors.fill: parent
+                spacing: 0
+            }
+        }
     }
 
     Component {

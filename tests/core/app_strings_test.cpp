@@ -80,8 +80,9 @@ const QStringList kKeys = {
     u"resellerUnsupportedBody"_s, u"restore"_s, u"sale"_s, u"save"_s, u"search"_s, u"searchHint"_s,
     u"searchMetadata"_s, u"searchPrompt"_s, u"selectAction"_s, u"selectAll"_s,
     u"selectedAttachments"_s, u"selectMediaTitle"_s, u"sent"_s, u"settings"_s, u"share"_s,
-    u"shareCancelled"_s, u"shareFailed"_s, u"shareMixedExplanation"_s, u"shareMixedSeparately"_s,
-    u"shareNothingToShare"_s, u"shareNoValidFiles"_s, u"shareOnlyImages"_s, u"shareOnlyVideos"_s,
+    u"shareCancelled"_s, u"shareCopyAll"_s, u"shareFailed"_s, u"shareMixedExplanation"_s,
+    u"shareMixedSeparately"_s, u"shareNothingToShare"_s, u"shareNoValidFiles"_s, u"shareOnlyImages"_s,
+    u"shareOnlyVideos"_s, u"shareOpenFolder"_s, u"shareOpenWithDefault"_s,
     u"shareSomeMediaSkipped"_s, u"showHiddenColumns"_s, u"sortBy"_s, u"sortNameAsc"_s,
     u"sortNameDesc"_s, u"sortNewest"_s, u"sortOldest"_s, u"sortSizeAsc"_s, u"sortSizeDesc"_s,
     u"stop"_s, u"storageDenied"_s, u"strikethrough"_s, u"tables"_s, u"tags"_s, u"tagsHint"_s,
@@ -120,9 +121,9 @@ QList<QMetaProperty> ownProperties()
 
 TEST(AppStringsTest, MetaObjectExposesExactlyTheTableKeys)
 {
-    ASSERT_EQ(kKeys.size(), 381);
+    ASSERT_EQ(kKeys.size(), 384);
     const QSet<QString> expected(kKeys.cbegin(), kKeys.cend());
-    ASSERT_EQ(expected.size(), 381) << "duplicate key in the test's list";
+    ASSERT_EQ(expected.size(), 384) << "duplicate key in the test's list";
 
     QStringList exposed;
     for (const QMetaProperty &prop : ownProperties()) {
@@ -139,7 +140,7 @@ TEST(AppStringsTest, MetaObjectExposesExactlyTheTableKeys)
         exposed.append(QString::fromLatin1(method.name()));
     }
 
-    EXPECT_EQ(exposed.size(), 377);
+    EXPECT_EQ(exposed.size(), 380);
     const QSet<QString> exposedSet(exposed.cbegin(), exposed.cend());
     EXPECT_EQ(exposedSet.size(), exposed.size()) << "a key is exposed twice (overload or clash)";
     for (const QString &key : expected)

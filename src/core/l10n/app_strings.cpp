@@ -1675,6 +1675,13 @@ QString AppStrings::shareCancelled() const
     return _t(u"Partage annulé.", u"Sharing cancelled.", u"Nofoanana ny fizarana.");
 }
 
+QString AppStrings::shareCopyAll() const
+{
+    return _t(u"Copier le texte et les fichiers",
+              u"Copy the text and files",
+              u"Adikao ny lahatsoratra sy ny rakitra");
+}
+
 QString AppStrings::shareFailed() const
 {
     return _t(u"Impossible d'ouvrir le partage. Réessayez.",
@@ -1723,6 +1730,18 @@ QString AppStrings::shareOnlyVideos() const
     return _t(u"Partager seulement les vidéos avec le texte",
               u"Share only the videos with the text",
               u"Zarao ny video ihany miaraka amin'ny lahatsoratra");
+}
+
+QString AppStrings::shareOpenFolder() const
+{
+    return _t(u"Ouvrir le dossier", u"Open the folder", u"Sokafy ny lahatahiry");
+}
+
+QString AppStrings::shareOpenWithDefault() const
+{
+    return _t(u"Ouvrir avec l'app par défaut",
+              u"Open with the default app",
+              u"Sokafy amin'ny app mahazatra");
 }
 
 QString AppStrings::shareSomeMediaSkipped() const

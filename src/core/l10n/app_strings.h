@@ -295,6 +295,7 @@ class AppStrings : public QObject
     Q_PROPERTY(QString settings READ settings CONSTANT)
     Q_PROPERTY(QString share READ share CONSTANT)
     Q_PROPERTY(QString shareCancelled READ shareCancelled CONSTANT)
+    Q_PROPERTY(QString shareCopyAll READ shareCopyAll CONSTANT)
     Q_PROPERTY(QString shareFailed READ shareFailed CONSTANT)
     Q_PROPERTY(QString shareMixedExplanation READ shareMixedExplanation CONSTANT)
     Q_PROPERTY(QString shareMixedSeparately READ shareMixedSeparately CONSTANT)
@@ -302,6 +303,8 @@ class AppStrings : public QObject
     Q_PROPERTY(QString shareNoValidFiles READ shareNoValidFiles CONSTANT)
     Q_PROPERTY(QString shareOnlyImages READ shareOnlyImages CONSTANT)
     Q_PROPERTY(QString shareOnlyVideos READ shareOnlyVideos CONSTANT)
+    Q_PROPERTY(QString shareOpenFolder READ shareOpenFolder CONSTANT)
+    Q_PROPERTY(QString shareOpenWithDefault READ shareOpenWithDefault CONSTANT)
     Q_PROPERTY(QString shareSomeMediaSkipped READ shareSomeMediaSkipped CONSTANT)
     Q_PROPERTY(QString showHiddenColumns READ showHiddenColumns CONSTANT)
     Q_PROPERTY(QString sortBy READ sortBy CONSTANT)
@@ -643,6 +646,7 @@ public:
     QString settings() const;
     QString share() const;
     QString shareCancelled() const;
+    QString shareCopyAll() const;
     QString shareFailed() const;
     QString shareMixedExplanation() const;
     QString shareMixedSeparately() const;
@@ -650,6 +654,8 @@ public:
     QString shareNoValidFiles() const;
     QString shareOnlyImages() const;
     QString shareOnlyVideos() const;
+    QString shareOpenFolder() const;
+    QString shareOpenWithDefault() const;
     QString shareSomeMediaSkipped() const;
     QString showHiddenColumns() const;
     QString sortBy() const;

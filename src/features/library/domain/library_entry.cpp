@@ -4,19 +4,6 @@
 
 namespace {
 
-const QSet<QString> &imageExtensions()
-{
-    static const QSet<QString> set{".jpg", ".jpeg", ".png", ".webp", ".gif", ".bmp", ".heic",
-                                   ".heif", ".svg", ".tiff", ".tif", ".avif", ".ico"};
-    return set;
-}
-
-const QSet<QString> &videoExtensions()
-{
-    static const QSet<QString> set{".mp4", ".mov", ".webm", ".avi", ".mkv", ".m4v"};
-    return set;
-}
-
 const QSet<QString> &noteExtensions()
 {
     static const QSet<QString> set{".md", ".markdown", ".txt"};
@@ -73,26 +60,6 @@ LibraryEntry LibraryEntry::copyWith(std::optional<bool> favorite,
     return copy;
 }
 
-QString lastPathComponent(const QString &path)
-{
-    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    return cut < 0 ? path : path.mid(cut + 1);
-}
-
-QString fileExtension(const QString &path)
-{
-    const QString name = lastPathComponent(path);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? QString() : name.mid(dot);
-}
-
-QString fileBaseName(const QString &path)
-{
-    const QString name = lastPathComponent(path);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? name : name.left(dot);
-}
-
 EntryKind kindForFile(const QString &path)
 {
     return kindForExtension(lowerExtension(path));
@@ -100,9 +67,9 @@ EntryKind kindForFile(const QString &path)
 
 EntryKind kindForExtension(const QString &ext)
 {
-    if (imageExtensions().contains(ext))
+    if (isImageExtension(ext))
         return EntryKind::image;
-    if (videoExtensions().contains(ext))
+    if (isVideoExtension(ext))
         return EntryKind::video;
     if (noteExtensions().contains(ext))
         return EntryKind::note;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/file_names.h"
+
 #include <QCoroTask>
 #include <QDateTime>
 #include <QHashFunctions>
@@ -34,13 +36,6 @@ inline size_t qHash(const LibraryEntry &entry, size_t seed = 0) noexcept
 {
     return qHash(entry.path, seed);
 }
-
-// The extension of the last path component, from its last ".", dot included; may be empty.
-QString fileExtension(const QString &path);
-// The last path component without fileExtension().
-QString fileBaseName(const QString &path);
-// The last path component, "/" and "\" both counting as separators.
-QString lastPathComponent(const QString &path);
 
 // `lowerExtension` as fileExtension() gives it, in lower case; ".json" gives `other`.
 EntryKind kindForExtension(const QString &lowerExtension);

@@ -210,6 +210,15 @@ Page {
             onClicked: browseModel.selectAll()
         }
         AppBarAction {
+            id: shareSelectionButton
+            objectName: "shareSelectionButton"
+            visible: view.selecting && browseModel.selectionAllImages
+            enabled: !Sharing.busy
+            glyph: "share"
+            tip: App.strings.share
+            onClicked: Sharing.shareWithFeedback(shareSelectionButton, Array.from(browseModel.selection), "")
+        }
+        AppBarAction {
             objectName: "moveSelectionButton"
             visible: view.selecting
             glyph: "move"

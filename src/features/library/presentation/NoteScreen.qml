@@ -186,6 +186,14 @@ AppPage {
             implicitWidth: 32
             implicitHeight: 32
         }
+        AppBarAction {
+            id: shareButton
+            objectName: "shareButton"
+            enabled: !editor.loading && !page.emptyNote && !Sharing.busy
+            glyph: "share"
+            tip: App.strings.share
+            onClicked: Sharing.shareWithFeedback(shareButton, editor.activeAttachments(), editor.rendered(page.content))
+        }
         ToolButton {
             id: moreButton
             objectName: "moreButton"

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Names and kinds of files from their paths alone, for the library and for what core hands to
+// the system (sharing).
+
+// The last path component, "/" and "\" both counting as separators.
+QString lastPathComponent(const QString &path);
+// The extension of the last path component, from its last ".", dot included; may be empty.
+QString fileExtension(const QString &path);
+// The last path component without fileExtension().
+QString fileBaseName(const QString &path);
+
+// `lowerExtension` as fileExtension() gives it, in lower case.
+bool isImageExtension(const QString &lowerExtension);
+bool isVideoExtension(const QString &lowerExtension);
