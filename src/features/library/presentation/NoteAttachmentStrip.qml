@@ -4,12 +4,14 @@ import QtQuick.Layouts
 import Tolvane
 
 // The note's attachments side by side: a thumbnail per link, a border and a check mark when
-// selected, and its actions below.
+// selected, and its actions below. A tap (or Enter or Space on the focused tile) opens the
+// attachment, or toggles it once some are selected; a long press (or Ctrl+Space) toggles it.
 ListView {
     id: strip
     // NoteEditor.attachments.
     property var items: []
     readonly property bool selecting: items.some(item => item.selected)
+    signal openRequested(string path, bool video)
     signal toggleRequested(string path)
     signal copyRequested(string path)
     signal deleteRequested(string path)
@@ -27,14 +29,34 @@ ListView {
         width: 104
         height: strip.height
 
+        function activate() {
+            if (strip.selecting) strip.toggleRequested(modelData.path)
+            else strip.openRequested(modelData.path, modelData.video)
+        }
+
         Rectangle {
             id: frame
+            objectName: "attachmentFrame"
             x: 4
             width: 96
             height: 96
             radius: 10
             color: AppTheme.surfaceContainer
             clip: true
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Button
+            Accessible.name: tile.modelData.name
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_Space && (event.modifiers & Qt.ControlModifier)) {
+                    strip.toggleRequested(tile.modelData.path)
+                } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+                    tile.activate()
+                } else {
+                    return
+                }
+                event.accepted = true
+            }
+            onActiveFocusChanged: if (activeFocus) strip.positionViewAtIndex(tile.index, ListView.Contain)
             EntryThumbnail {
                 anchors.fill: parent
                 anchors.margins: 2
@@ -52,7 +74,7 @@ ListView {
                 radius: 10
                 color: "transparent"
                 border.width: 2
-                border.color: tile.modelData.selected ? AppTheme.primary : "transparent"
+                border.color: tile.modelData.selected || frame.activeFocus ? AppTheme.primary : "transparent"
             }
             Rectangle {
                 objectName: "attachmentCheck"
@@ -67,14 +89,26 @@ ListView {
                 AppIcon { anchors.centerIn: parent; glyph: "check"; size: 16; color: AppTheme.onPrimary }
             }
             TapHandler {
-                // Opening comes with the media viewer; until then a tap selects once selecting.
-                onTapped: if (strip.selecting) strip.toggleRequested(tile.modelData.path)
+                onTapped: tile.activate()
                 onLongPressed: strip.toggleRequested(tile.modelData.path)
             }
         }
         Row {
             anchors.top: frame.bottom
             anchors.horizontalCenter: frame.horizontalCenter
+            ToolButton {
+                objectName: "attachmentOpen"
+                width: 36
+                height: 36
+                icon.source: "qrc:/qt/qml/Tolvane/app/icons/north_east.svg"
+                icon.color: AppTheme.onSurfaceVariant
+                icon.width: 18
+                icon.height: 18
+                ToolTip.visible: hovered
+                ToolTip.text: App.strings.open
+                Accessible.name: App.strings.open
+                onClicked: strip.openRequested(tile.modelData.path, tile.modelData.video)
+            }
             ToolButton {
                 objectName: "attachmentCopy"
                 visible: !tile.modelData.video
@@ -86,6 +120,7 @@ ListView {
                 icon.height: 18
                 ToolTip.visible: hovered
                 ToolTip.text: App.strings.copy
+                Accessible.name: App.strings.copy
                 onClicked: strip.copyRequested(tile.modelData.path)
             }
             ToolButton {
@@ -98,6 +133,7 @@ ListView {
                 icon.height: 18
                 ToolTip.visible: hovered
                 ToolTip.text: App.strings.delete
+                Accessible.name: App.strings.delete
                 onClicked: strip.deleteRequested(tile.modelData.path)
             }
         }
