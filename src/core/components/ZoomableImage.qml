@@ -1,0 +1,164 @@
+import QtQuick
+import QtQuick.Controls
+import Tolvane
+
+// A picture drawn to fit inside its box, zoomed with the wheel, a pinch or a double tap and
+// panned while zoomed. It is decoded off the UI thread at the size it is shown; while zoomed, a
+// sharper copy decoded at the zoomed size replaces it once ready.
+Item {
+    id: root
+    property string path
+    // Narrow windows: the box is the whole item, and a double tap or a long press is handed to
+    // the owner (doubleTapped, longPressed) instead of zooming.
+    property bool narrow: false
+    // The file's modification time: a changed file gets a new cache entry.
+    property date modified
+    readonly property real zoom: _zoom
+    readonly property bool zoomed: _zoom > 1.05
+    readonly property bool ready: picture.status === Image.Ready
+    readonly property bool failed: picture.status === Image.Error
+    readonly property real maximumZoom: 6
+    signal doubleTapped()
+    signal longPressed()
+
+    property real _zoom: 1
+    // Decoded sizes grow in steps, so that small changes of the window keep the decoded picture.
+    readonly property int _step: 256
+    readonly property real _dpr: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
+    readonly property url _source: path ? App.fileUrl(path) + (modified.getTime() > 0 ? "?v=" + modified.getTime() : "") : ""
+
+    function _clamp(value, low, high) { return Math.max(low, Math.min(high, value)) }
+    function _decodeSize(length) { return Math.ceil(length * _dpr / _step) * _step }
+
+    // Zooms to `value` keeping the content point under `center` (item coordinates) in place.
+    function zoomTo(value, center) {
+        const z = _clamp(value, 1, maximumZoom)
+        const c = center !== undefined ? center : Qt.point(flick.width / 2, flick.height / 2)
+        flick.resizeContent(box.width * z, box.height * z, Qt.point(c.x + flick.contentX, c.y + flick.contentY))
+        _zoom = z
+        flick.returnToBounds()
+    }
+    function zoomIn() { zoomTo(_zoom * 1.25) }
+    function zoomOut() { zoomTo(_zoom / 1.25) }
+    function resetZoom() {
+        _zoom = 1
+        detail.wanted = Qt.size(0, 0)
+        flick.contentX = 0
+        flick.contentY = 0
+        flick.contentWidth = box.width
+        flick.contentHeight = box.height
+    }
+
+    Item {
+        id: box
+        anchors.centerIn: parent
+        width: root.narrow ? root.width
+                           : Math.min(root.width, root._clamp(root.width * 0.92, 640, 1280))
+        height: root.narrow ? root.height
+                            : Math.min(root.height, root._clamp(root.height * 0.9, 420, 900))
+        onWidthChanged: root.resetZoom()
+        onHeightChanged: root.resetZoom()
+
+        Flickable {
+            id: flick
+            anchors.fill: parent
+            clip: root.zoomed
+            // Not zoomed, drags go to the owner (the pages swipe).
+            interactive: root.zoomed
+            boundsBehavior: Flickable.StopAtBounds
+            contentWidth: box.width
+            contentHeight: box.height
+
+            PinchArea {
+                id: pinch
+                width: Math.max(flick.contentWidth, flick.width)
+                height: Math.max(flick.contentHeight, flick.height)
+                property real startZoom: 1
+                onPinchStarted: startZoom = root._zoom
+                onPinchUpdated: pinch => root.zoomTo(startZoom * pinch.scale,
+                                                     Qt.point(pinch.center.x - flick.contentX, pinch.center.y - flick.contentY))
+                onPinchFinished: flick.returnToBounds()
+
+                Image {
+                    id: picture
+                    objectName: "zoomablePicture"
+                    width: flick.contentWidth
+                    height: flick.contentHeight
+                    source: root._source
+                    sourceSize: box.width > 0 && box.height > 0
+                                ? Qt.size(root._decodeSize(box.width), root._decodeSize(box.height))
+                                : undefined
+                    fillMode: Image.PreserveAspectFit
+                    asynchronous: true
+                    autoTransform: true
+                    cache: true
+                    smooth: true
+                    visible: status === Image.Ready && !(detail.visible)
+                }
+                Image {
+                    id: detail
+                    // Decoded once the zoom settles, at the zoomed size.
+                    property size wanted: Qt.size(0, 0)
+                    anchors.fill: picture
+                    source: root.zoomed && wanted.width > 0 ? root._source : ""
+                    sourceSize: wanted
+                    fillMode: Image.PreserveAspectFit
+                    asynchronous: true
+                    autoTransform: true
+                    cache: false
+                    smooth: true
+                    visible: root.zoomed && status === Image.Ready
+                }
+                Timer {
+                    interval: 200
+                    running: root.zoomed
+                    onTriggered: detail.wanted = Qt.size(root._decodeSize(flick.contentWidth),
+                                                         root._decodeSize(flick.contentHeight))
+                }
+
+                TapHandler {
+                    onDoubleTapped: eventPoint => {
+                        if (root.narrow) {
+                            root.doubleTapped()
+                            return
+                        }
+                        if (root.zoomed) root.resetZoom()
+                        else root.zoomTo(2.5, Qt.point(eventPoint.position.x - flick.contentX,
+                                                       eventPoint.position.y - flick.contentY))
+                    }
+                    onLongPressed: if (root.narrow) root.longPressed()
+                }
+                WheelHandler {
+                    onWheel: event => {
+                        const steps = event.angleDelta.y / 120
+                        if (steps === 0) return
+                        root.zoomTo(root._zoom * Math.pow(1.2, steps),
+                                    Qt.point(point.position.x - flick.contentX, point.position.y - flick.contentY))
+                    }
+                }
+            }
+        }
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        visible: picture.status === Image.Loading
+        running: visible
+    }
+    Column {
+        anchors.centerIn: parent
+        visible: root.failed
+        spacing: 12
+        AppIcon {
+            anchors.horizontalCenter: parent.horizontalCenter
+            glyph: "broken_image"
+            size: 64
+            color: AppTheme.onSurfaceVariant
+        }
+        Label {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: App.strings.genericError
+            color: AppTheme.onSurfaceVariant
+        }
+    }
+}
