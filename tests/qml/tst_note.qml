@@ -384,6 +384,13 @@ TestCase {
         compare(viewer.width, testCase.width)
         compare(viewer.height, testCase.height)
         compare(findNamed(viewer.contentItem, "imageViewerTitle").text, "shot.png")
+        // The keyboard zooms.
+        const picture = findNamed(viewer.contentItem, "imageViewerImage")
+        tryVerify(() => picture.ready, 3000)
+        keyClick(Qt.Key_Equal, Qt.ControlModifier)
+        verify(picture.zoomed)
+        keyClick(Qt.Key_0, Qt.ControlModifier)
+        verify(!picture.zoomed)
         // Escape closes without copying.
         keyClick(Qt.Key_Escape)
         tryCompare(viewer, "opened", false)

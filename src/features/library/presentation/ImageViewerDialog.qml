@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Tolvane
 
 // One picture over the whole window, zoomable, with its file name and a copy button. Copying
-// closes the viewer first, then runs the caller's copy action.
+// closes the viewer first, then runs the caller's copy action. On narrow windows the picture
+// zooms by pinching or with the wheel; a double tap has nothing to switch here.
 Popup {
     id: viewer
     objectName: "imageViewer"
@@ -44,11 +45,22 @@ Popup {
 
     onClosed: {
         _onCopy = null
+        picture.resetZoom()
         path = ""
     }
 
     contentItem: ColumnLayout {
         spacing: 0
+        focus: true
+        // Zoom from the keyboard too: Ctrl with +, - or 0.
+        Keys.onPressed: event => {
+            if (!(event.modifiers & Qt.ControlModifier)) return
+            if (event.key === Qt.Key_Plus || event.key === Qt.Key_Equal) picture.zoomIn()
+            else if (event.key === Qt.Key_Minus) picture.zoomOut()
+            else if (event.key === Qt.Key_0) picture.resetZoom()
+            else return
+            event.accepted = true
+        }
 
         RowLayout {
             Layout.fillWidth: true
@@ -83,15 +95,13 @@ Popup {
             }
         }
 
-        // Until the zoomable image is available: the picture fitted, decoded off the UI thread.
-        Image {
+        ZoomableImage {
+            id: picture
             objectName: "imageViewerImage"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            source: viewer.path ? App.fileUrl(viewer.path) : ""
-            fillMode: Image.PreserveAspectFit
-            asynchronous: true
-            cache: false
+            path: viewer.path
+            narrow: viewer.width < 700
         }
     }
 }

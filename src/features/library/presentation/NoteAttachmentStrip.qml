@@ -20,11 +20,12 @@ ListView {
     orientation: ListView.Horizontal
     spacing: 8
     clip: true
-    model: items
+    // By count, so that a change of selection keeps the tiles, and the focus with them.
+    model: items.length
     delegate: Item {
         id: tile
-        required property var modelData
         required property int index
+        readonly property var modelData: strip.items[index]
         objectName: "attachmentTile"
         width: 104
         height: strip.height
