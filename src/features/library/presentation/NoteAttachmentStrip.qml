@@ -39,6 +39,8 @@ ListView {
             id: frame
             objectName: "attachmentFrame"
             x: 4
+            // Room for the focus ring inside the clipped strip.
+            y: 3
             width: 96
             height: 96
             radius: 10
@@ -75,7 +77,7 @@ ListView {
                 radius: 10
                 color: "transparent"
                 border.width: 2
-                border.color: tile.modelData.selected || frame.activeFocus ? AppTheme.primary : "transparent"
+                border.color: tile.modelData.selected ? AppTheme.primary : "transparent"
             }
             Rectangle {
                 objectName: "attachmentCheck"
@@ -93,6 +95,16 @@ ListView {
                 onTapped: tile.activate()
                 onLongPressed: strip.toggleRequested(tile.modelData.path)
             }
+        }
+        // The keyboard focus: a ring around the tile, apart from the selection's border.
+        Rectangle {
+            anchors.fill: frame
+            anchors.margins: -3
+            radius: 13
+            color: "transparent"
+            border.width: 2
+            border.color: AppTheme.primary
+            visible: frame.activeFocus
         }
         Row {
             anchors.top: frame.bottom
