@@ -40,6 +40,7 @@ Popup {
     Material.theme: AppTheme.dark ? Material.Dark : Material.Light
     Material.accent: AppTheme.primary
     Material.foreground: AppTheme.onSurface
+    Material.background: AppTheme.surface
 
     background: Rectangle { color: AppTheme.surface }
 
