@@ -74,7 +74,7 @@ const QStringList kKeys = {
     u"noMetadataFound"_s, u"noResults"_s, u"normalMode"_s, u"noTasks"_s, u"note"_s,
     u"noteContent"_s, u"notes"_s, u"noteSaved"_s, u"noteSeparator"_s, u"noteSeparatorInherited"_s,
     u"noteSeparatorOverride"_s, u"noteTitle"_s, u"noteTitleHint"_s, u"noTransactions"_s,
-    u"nSelected"_s, u"numberedList"_s, u"open"_s, u"options"_s, u"parentFolder"_s, u"pathCopied"_s,
+    u"nSelected"_s, u"numberedList"_s, u"open"_s, u"unmute"_s, u"play"_s, u"pause"_s, u"mute"_s, u"options"_s, u"parentFolder"_s, u"pathCopied"_s,
     u"photosAttached"_s, u"poweredBy"_s, u"preview"_s, u"previous"_s, u"purchase"_s, u"refresh"_s,
     u"removeFromFavorites"_s, u"rename"_s, u"replace"_s, u"resellerOpenInBrowser"_s,
     u"resellerSignOut"_s, u"resellerSignOutBody"_s, u"resellerSignOutTitle"_s,
@@ -104,7 +104,7 @@ const QStringList kLanguages = {u"fr"_s, u"en"_s, u"mg"_s};
 const QSet<QString> kEnglishSameAsFrench = {
     u"aboutVersion"_s, u"cleanTotalHeading"_s, u"date"_s, u"feeChannelUssd"_s,
     u"feeDirect"_s, u"feeTabApp"_s, u"imageViewerCopy"_s, u"images"_s, u"locationDocuments"_s,
-    u"malagasy"_s, u"menu"_s, u"note"_s, u"notes"_s, u"options"_s, u"tags"_s, u"type"_s};
+    u"malagasy"_s, u"menu"_s, u"note"_s, u"notes"_s, u"options"_s, u"pause"_s, u"tags"_s, u"type"_s};
 const QSet<QString> kMalagasySameAsFrench = {
     u"assistantSettings"_s, u"feeChannelUssd"_s, u"feeTabApp"_s, u"imageViewerCopy"_s, u"malagasy"_s,
     u"tags"_s};
@@ -122,9 +122,9 @@ QList<QMetaProperty> ownProperties()
 
 TEST(AppStringsTest, MetaObjectExposesExactlyTheTableKeys)
 {
-    ASSERT_EQ(kKeys.size(), 378);
+    ASSERT_EQ(kKeys.size(), 382);
     const QSet<QString> expected(kKeys.cbegin(), kKeys.cend());
-    ASSERT_EQ(expected.size(), 378) << "duplicate key in the test's list";
+    ASSERT_EQ(expected.size(), 382) << "duplicate key in the test's list";
 
     QStringList exposed;
     for (const QMetaProperty &prop : ownProperties()) {
@@ -141,7 +141,7 @@ TEST(AppStringsTest, MetaObjectExposesExactlyTheTableKeys)
         exposed.append(QString::fromLatin1(method.name()));
     }
 
-    EXPECT_EQ(exposed.size(), 378);
+    EXPECT_EQ(exposed.size(), 382);
     const QSet<QString> exposedSet(exposed.cbegin(), exposed.cend());
     EXPECT_EQ(exposedSet.size(), exposed.size()) << "a key is exposed twice (overload or clash)";
     for (const QString &key : expected)

@@ -37,6 +37,7 @@ Item {
         flick.resizeContent(box.width * z, box.height * z, Qt.point(c.x + flick.contentX, c.y + flick.contentY))
         _zoom = z
         flick.returnToBounds()
+        if (zoomed) detailTimer.restart()
     }
     function zoomIn() { zoomTo(_zoom * 1.25) }
     function zoomOut() { zoomTo(_zoom / 1.25) }
@@ -110,30 +111,38 @@ Item {
                     visible: root.zoomed && status === Image.Ready
                 }
                 Timer {
+                    id: detailTimer
                     interval: 200
-                    running: root.zoomed
-                    onTriggered: detail.wanted = Qt.size(root._decodeSize(flick.contentWidth),
-                                                         root._decodeSize(flick.contentHeight))
+                    // Bounded, so that a huge picture zoomed far never takes hundreds of megabytes.
+                    onTriggered: {
+                        const scale = Math.min(1, 4096 / Math.max(flick.contentWidth, flick.contentHeight) / root._dpr)
+                        detail.wanted = Qt.size(root._decodeSize(flick.contentWidth * scale),
+                                                root._decodeSize(flick.contentHeight * scale))
+                    }
                 }
 
-                TapHandler {
-                    onDoubleTapped: eventPoint => {
+                // A mouse area rather than handlers: double clicks arrive as such from every source,
+                // and the pages still swipe, since the list takes a drag from it.
+                MouseArea {
+                    anchors.fill: parent
+                    acceptedButtons: Qt.LeftButton
+                    onDoubleClicked: mouse => {
                         if (root.narrow) {
                             root.doubleTapped()
                             return
                         }
                         if (root.zoomed) root.resetZoom()
-                        else root.zoomTo(2.5, Qt.point(eventPoint.position.x - flick.contentX,
-                                                       eventPoint.position.y - flick.contentY))
+                        else root.zoomTo(2.5, Qt.point(mouse.x - flick.contentX, mouse.y - flick.contentY))
                     }
-                    onLongPressed: if (root.narrow) root.longPressed()
-                }
-                WheelHandler {
-                    onWheel: event => {
-                        const steps = event.angleDelta.y / 120
-                        if (steps === 0) return
+                    onPressAndHold: if (root.narrow) root.longPressed()
+                    onWheel: wheel => {
+                        const steps = wheel.angleDelta.y / 120
+                        if (steps === 0) {
+                            wheel.accepted = false
+                            return
+                        }
                         root.zoomTo(root._zoom * Math.pow(1.2, steps),
-                                    Qt.point(point.position.x - flick.contentX, point.position.y - flick.contentY))
+                                    Qt.point(wheel.x - flick.contentX, wheel.y - flick.contentY))
                     }
                 }
             }

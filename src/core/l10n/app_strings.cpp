@@ -1489,6 +1489,26 @@ QString AppStrings::numberedList() const
     return _t(u"Liste numérotée", u"Numbered list", u"Lisitra misy laharana");
 }
 
+QString AppStrings::mute() const
+{
+    return _t(u"Couper le son", u"Mute", u"Atsaharo ny feo");
+}
+
+QString AppStrings::pause() const
+{
+    return _t(u"Pause", u"Pause", u"Ajanony kely");
+}
+
+QString AppStrings::play() const
+{
+    return _t(u"Lire", u"Play", u"Alefaso");
+}
+
+QString AppStrings::unmute() const
+{
+    return _t(u"Activer le son", u"Unmute", u"Avereno ny feo");
+}
+
 QString AppStrings::open() const
 {
     return _t(u"Ouvrir", u"Open", u"Sokafy");

@@ -262,6 +262,10 @@ class AppStrings : public QObject
     Q_PROPERTY(QString noTransactions READ noTransactions CONSTANT)
     Q_PROPERTY(QString numberedList READ numberedList CONSTANT)
     Q_PROPERTY(QString open READ open CONSTANT)
+    Q_PROPERTY(QString unmute READ unmute CONSTANT)
+    Q_PROPERTY(QString play READ play CONSTANT)
+    Q_PROPERTY(QString pause READ pause CONSTANT)
+    Q_PROPERTY(QString mute READ mute CONSTANT)
     Q_PROPERTY(QString options READ options CONSTANT)
     Q_PROPERTY(QString parentFolder READ parentFolder CONSTANT)
     Q_PROPERTY(QString pathCopied READ pathCopied CONSTANT)
@@ -608,6 +612,10 @@ public:
     QString noTransactions() const;
     QString numberedList() const;
     QString open() const;
+    QString unmute() const;
+    QString play() const;
+    QString pause() const;
+    QString mute() const;
     QString options() const;
     QString parentFolder() const;
     QString pathCopied() const;
