@@ -25,7 +25,8 @@ ListView {
     delegate: Item {
         id: tile
         required property int index
-        readonly property var modelData: strip.items[index]
+        // A tile about to go when the list shrinks may read past its end for a moment.
+        readonly property var modelData: strip.items[index] || ({ path: "", name: "", video: false, selected: false })
         objectName: "attachmentTile"
         width: 104
         height: strip.height
