@@ -58,7 +58,8 @@ const QStringList kKeys = {
     u"feeWithdraw"_s, u"fileDownloaded"_s, u"fileNotAccepted"_s, u"fileReplaced"_s,
     u"filesNotAccepted"_s, u"filesSaved"_s, u"folderAccessError"_s, u"folderCreated"_s,
     u"folderNameLabel"_s, u"folders"_s, u"french"_s, u"genericError"_s, u"getApiKey"_s,
-    u"hideHiddenColumns"_s, u"home"_s, u"images"_s, u"importAction"_s, u"importFiles"_s,
+    u"hideHiddenColumns"_s, u"home"_s, u"imageViewerCopy"_s, u"images"_s, u"importAction"_s,
+    u"importFiles"_s,
     u"importReport"_s, u"incompatibleTable"_s, u"inFolder"_s, u"inspectingFile"_s,
     u"invalidAmount"_s, u"italic"_s, u"itemNotFound"_s, u"language"_s, u"library"_s,
     u"llmBaseUrl"_s, u"llmBaseUrlHint"_s, u"llmConnection"_s, u"llmEmptyReply"_s, u"llmHintAuth"_s,
@@ -103,10 +104,11 @@ const QStringList kLanguages = {u"fr"_s, u"en"_s, u"mg"_s};
 // Same text in French and in the other language, on purpose (names, loanwords, constants).
 const QSet<QString> kEnglishSameAsFrench = {
     u"aboutVersion"_s, u"cleanTotalHeading"_s, u"date"_s, u"feeChannelUssd"_s,
-    u"feeDirect"_s, u"feeTabApp"_s, u"images"_s, u"locationDocuments"_s,
+    u"feeDirect"_s, u"feeTabApp"_s, u"imageViewerCopy"_s, u"images"_s, u"locationDocuments"_s,
     u"malagasy"_s, u"menu"_s, u"note"_s, u"notes"_s, u"options"_s, u"pause"_s, u"tags"_s, u"type"_s};
 const QSet<QString> kMalagasySameAsFrench = {
-    u"assistantSettings"_s, u"feeChannelUssd"_s, u"feeTabApp"_s, u"malagasy"_s, u"tags"_s};
+    u"assistantSettings"_s, u"feeChannelUssd"_s, u"feeTabApp"_s, u"imageViewerCopy"_s, u"malagasy"_s,
+    u"tags"_s};
 
 QList<QMetaProperty> ownProperties()
 {
@@ -121,9 +123,9 @@ QList<QMetaProperty> ownProperties()
 
 TEST(AppStringsTest, MetaObjectExposesExactlyTheTableKeys)
 {
-    ASSERT_EQ(kKeys.size(), 384);
+    ASSERT_EQ(kKeys.size(), 385);
     const QSet<QString> expected(kKeys.cbegin(), kKeys.cend());
-    ASSERT_EQ(expected.size(), 384) << "duplicate key in the test's list";
+    ASSERT_EQ(expected.size(), 385) << "duplicate key in the test's list";
 
     QStringList exposed;
     for (const QMetaProperty &prop : ownProperties()) {
@@ -140,7 +142,7 @@ TEST(AppStringsTest, MetaObjectExposesExactlyTheTableKeys)
         exposed.append(QString::fromLatin1(method.name()));
     }
 
-    EXPECT_EQ(exposed.size(), 380);
+    EXPECT_EQ(exposed.size(), 385);
     const QSet<QString> exposedSet(exposed.cbegin(), exposed.cend());
     EXPECT_EQ(exposedSet.size(), exposed.size()) << "a key is exposed twice (overload or clash)";
     for (const QString &key : expected)
@@ -226,6 +228,7 @@ TEST(AppStringsTest, AliasesAndLanguageIndependentValues)
         EXPECT_EQ(s.feeChannelUssd(), u"USSD #144#"_s);
         EXPECT_EQ(s.malagasy(), u"Malagasy"_s);
         EXPECT_EQ(s.tags(), u"Tags"_s);
+        EXPECT_EQ(s.imageViewerCopy(), u"Copier"_s);
         EXPECT_EQ(s.metadataCategory(u"xmp"_s), u"XMP"_s);
     }
     EXPECT_EQ(AppStrings(u"mg"_s).property("delete").toString(), u"Fafao"_s);

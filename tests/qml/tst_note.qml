@@ -237,5 +237,172 @@ TestCase {
         compare(spy.signalArguments[0][0], "The note cannot be empty.")
     }
 
+    // A note in its own folder with two pictures and a video between them, in that order.
+    function writeMediaNote(name, body) {
+        const dir = ws + "/" + name
+        verify(testFiles.writeImage(dir + "/.attachments/a.png"))
+        verify(testFiles.write(dir + "/.attachments/clip.mp4", "not decoded"))
+        verify(testFiles.writeImage(dir + "/.attachments/b.png"))
+        verify(testFiles.write(dir + "/" + name + ".md", body + "\n\n![a](.attachments/a.png)\n"
+                               + "[clip](.attachments/clip.mp4)\n![b](.attachments/b.png)\n"))
+        return dir
+    }
+    function openMenuItem(screen, name) {
+        mouseClick(shown(screen, "moreButton"))
+        tryVerify(() => inOverlay(name) !== null, 2000)
+        return inOverlay(name)
+    }
+
+    function test_previewShowsTheActiveAttachmentsAndRenderedText_data() {
+        return [
+            // The rendered text, not the typed one: blank pieces go, single blank lines join.
+            { tag: "all", name: "all", body: "First\n \nSecond\n\n\n", select: [],
+              media: ["a.png", "clip.mp4", "b.png"], text: "First\n\nSecond" },
+            // Selected ones only, in the note's order whatever the selection's.
+            { tag: "selected", name: "selected", body: "Hi", select: ["b.png", "a.png"],
+              media: ["a.png", "b.png"], text: "Hi" },
+            { tag: "no text", name: "notext", body: "", select: [],
+              media: ["a.png", "clip.mp4", "b.png"], text: "" }
+        ]
+    }
+    function test_previewShowsTheActiveAttachmentsAndRenderedText(data) {
+        const dir = writeMediaNote(data.name, data.body)
+        const screen = openNote({ path: dir + "/" + data.name + ".md" })
+        tryCompare(screen.editor, "links", ["![a](.attachments/a.png)", "[clip](.attachments/clip.mp4)",
+                                            "![b](.attachments/b.png)"], 3000)
+        for (const file of data.select) screen.editor.toggleAttachmentSelected(dir + "/.attachments/" + file)
+
+        const item = openMenuItem(screen, "menuPreview")
+        verify(item.enabled)
+        mouseClick(item)
+        const preview = screen.chatPreview
+        tryCompare(preview, "opened", true)
+        compare(preview.width, 460)
+        verify(preview.height <= 640, preview.height)
+
+        const bubbles = allNamed(preview.contentItem, "chatMedia", [])
+        compare(bubbles.map(b => b.path), data.media.map(file => dir + "/.attachments/" + file))
+        for (const bubble of bubbles) {
+            // A video is its camera icon; pictures decode.
+            const video = bubble.path.endsWith(".mp4")
+            compare(bubble.thumbnail, !video, bubble.path)
+            compare(bubble.glyph, video ? "videocam" : "image")
+            if (!video) tryVerify(() => bubble.decoded, 3000, bubble.path)
+        }
+        compare(findNamed(preview.contentItem, "chatTextBubble", false).visible, data.text !== "")
+        compare(findNamed(preview.contentItem, "chatText", false).text, data.text)
+        verify(shown(preview.contentItem, "chatSent"))
+
+        keyClick(Qt.Key_Escape)
+        tryCompare(preview, "opened", false)
+    }
+
+    function test_previewNeedsANonEmptyNote() {
+        const screen = openNote({ dir: ws })
+        verify(!openMenuItem(screen, "menuPreview").enabled)
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => inOverlay("menuPreview") === null, 2000)
+        const content = findNamed(screen, "contentArea")
+        content.forceActiveFocus()
+        typeText("Hey")
+        verify(openMenuItem(screen, "menuPreview").enabled)
+        mouseClick(inOverlay("menuPreview"))
+        tryCompare(screen.chatPreview, "opened", true)
+        compare(allNamed(screen.chatPreview.contentItem, "chatMedia", []).length, 0)
+        compare(findNamed(screen.chatPreview.contentItem, "chatText", false).text, "Hey")
+        mouseClick(findNamed(screen.chatPreview.contentItem, "chatPreviewClose", true))
+        tryCompare(screen.chatPreview, "opened", false)
+    }
+
+    function test_tappingATileOpensItOrTogglesItsSelection() {
+        const dir = writeMediaNote("tiles", "Tiles")
+        const image = dir + "/.attachments/a.png"
+        const video = dir + "/.attachments/clip.mp4"
+        App.router.push(App.router.noteRoute(dir + "/tiles.md"))
+        const screen = openNote({ path: dir + "/tiles.md" })
+        const strip = findNamed(screen, "attachmentStrip")
+        tryVerify(() => strip.visible && strip.itemAtIndex(1) !== null, 3000)
+        const imageTile = findNamed(strip.itemAtIndex(0), "attachmentFrame")
+        const videoTile = findNamed(strip.itemAtIndex(1), "attachmentFrame")
+        const viewer = screen.imageViewer
+
+        // Nothing selected: the picture opens in the viewer, whose copy copies it like the tile's.
+        mouseClick(imageTile)
+        tryCompare(viewer, "opened", true)
+        compare(viewer.path, image)
+        testFiles.clearClipboard()
+        mouseClick(findNamed(viewer.contentItem, "imageViewerCopy", true))
+        tryCompare(viewer, "opened", false)
+        tryVerify(() => testFiles.clipboardFormats().indexOf("image/png") >= 0, 3000,
+                  "formats: " + testFiles.clipboardFormats())
+        // The video plays in the preview screen.
+        tap(videoTile)
+        tryCompare(App.router, "path", "/preview")
+        compare(App.router.query.path, video)
+        verify(App.router.pop())
+
+        // Once something is selected (Ctrl+Space from the keyboard), a tap toggles.
+        imageTile.forceActiveFocus()
+        keyClick(Qt.Key_Space, Qt.ControlModifier)
+        compare(screen.editor.selectedCount, 1)
+        tap(videoTile)
+        compare(screen.editor.selectedCount, 2)
+        tap(imageTile)
+        tap(videoTile)
+        compare(screen.editor.selectedCount, 0)
+        compare(App.router.path, "/note")
+        verify(!viewer.opened)
+
+        // The Open button opens even while selecting.
+        screen.editor.toggleAttachmentSelected(video)
+        mouseClick(findNamed(strip.itemAtIndex(0), "attachmentOpen", true))
+        tryCompare(viewer, "opened", true)
+        compare(screen.editor.selectedCount, 1)
+        keyClick(Qt.Key_Escape)
+        tryCompare(viewer, "opened", false)
+
+        // Enter and Space on the focused tile open it once nothing is selected.
+        screen.editor.clearAttachmentSelection()
+        for (const key of [Qt.Key_Return, Qt.Key_Space]) {
+            imageTile.forceActiveFocus()
+            keyClick(key)
+            tryCompare(viewer, "opened", true)
+            keyClick(Qt.Key_Escape)
+            tryCompare(viewer, "opened", false)
+        }
+        compare(screen.editor.selectedCount, 0)
+    }
+
+    Component { id: viewerComponent; ImageViewerDialog {} }
+
+    function test_theViewerCopyClosesThenCallsBack() {
+        verify(testFiles.writeImage(ws + "/viewer/shot.png"))
+        const viewer = createTemporaryObject(viewerComponent, testCase)
+        const calls = []
+        viewer.show(ws + "/viewer/shot.png", () => calls.push(viewer.opened))
+        tryCompare(viewer, "opened", true)
+        compare(viewer.width, testCase.width)
+        compare(viewer.height, testCase.height)
+        compare(findNamed(viewer.contentItem, "imageViewerTitle").text, "shot.png")
+        // The keyboard zooms.
+        const picture = findNamed(viewer.contentItem, "imageViewerImage")
+        tryVerify(() => picture.ready, 3000)
+        keyClick(Qt.Key_Equal, Qt.ControlModifier)
+        verify(picture.zoomed)
+        keyClick(Qt.Key_0, Qt.ControlModifier)
+        verify(!picture.zoomed)
+        // Escape closes without copying.
+        keyClick(Qt.Key_Escape)
+        tryCompare(viewer, "opened", false)
+        compare(calls.length, 0)
+
+        viewer.show(ws + "/viewer/shot.png", () => calls.push(viewer.opened))
+        tryCompare(viewer, "opened", true)
+        mouseClick(findNamed(viewer.contentItem, "imageViewerCopy", true))
+        // Called once, and only after the viewer closed.
+        compare(calls, [false])
+        tryCompare(viewer, "visible", false)
+    }
+
     Component { id: signalSpy; SignalSpy {} }
 }

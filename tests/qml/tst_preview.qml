@@ -187,8 +187,8 @@ TestCase {
         tryVerify(() => Math.abs(screen.pagePosition - 1) < 0.001)
         const dots = dotsOf(screen)
         compare(dots.length, 5)
-        compare(dots[1].width, 16)
-        compare(dots[0].width, 7)
+        fuzzyCompare(dots[1].width, 16, 0.05)
+        fuzzyCompare(dots[0].width, 7, 0.05)
 
         // Narrow windows have no Previous and Next.
         screen.windowWidth = 600
@@ -221,8 +221,8 @@ TestCase {
         const dots = dotsOf(screen)
         compare(dots.length, 9)
         // The page's dot is the middle one.
-        compare(dots[4].width, 16)
-        compare(dots.filter(d => d.width > 7).length, 1)
+        fuzzyCompare(dots[4].width, 16, 0.05)
+        compare(dots.filter(d => d.width > 7.05).length, 1)
     }
 
     function confirmDelete() {

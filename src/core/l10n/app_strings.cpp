@@ -1137,6 +1137,11 @@ QString AppStrings::home() const
     return _t(u"Accueil", u"Home", u"Fandraisana");
 }
 
+QString AppStrings::imageViewerCopy() const
+{
+    return u"Copier"_s;
+}
+
 QString AppStrings::images() const
 {
     return _t(u"Images", u"Images", u"Sary");

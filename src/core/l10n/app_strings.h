@@ -197,6 +197,7 @@ class AppStrings : public QObject
     Q_PROPERTY(QString getApiKey READ getApiKey CONSTANT)
     Q_PROPERTY(QString hideHiddenColumns READ hideHiddenColumns CONSTANT)
     Q_PROPERTY(QString home READ home CONSTANT)
+    Q_PROPERTY(QString imageViewerCopy READ imageViewerCopy CONSTANT)
     Q_PROPERTY(QString images READ images CONSTANT)
     Q_PROPERTY(QString importAction READ importAction CONSTANT)
     Q_PROPERTY(QString importFiles READ importFiles CONSTANT)
@@ -548,6 +549,8 @@ public:
     QString getApiKey() const;
     QString hideHiddenColumns() const;
     QString home() const;
+    // The image viewer's copy button says this in every language.
+    QString imageViewerCopy() const;
     QString images() const;
     QString importAction() const;
     QString importFiles() const;

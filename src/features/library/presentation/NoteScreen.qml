@@ -13,6 +13,8 @@ AppPage {
 
     property bool editing: editor.isNew
     readonly property alias editor: editor
+    readonly property alias chatPreview: chatPreview
+    readonly property alias imageViewer: imageViewer
     // The content as last typed (edit mode) or loaded (view mode).
     property string content: ""
     readonly property bool emptyNote: editor.links.length === 0 && editor.effectiveSeparator !== undefined
@@ -118,6 +120,17 @@ AppPage {
             if (paths.length > 0) editor.attach(Array.from(paths))
         })
     }
+    // The chat preview of what copying or sharing would send: the active attachments and the
+    // rendered text.
+    function openChatPreview() {
+        chatPreview.show(editor.activeAttachments(), editor.rendered(page.content))
+    }
+    // A video plays in the preview screen; an image opens over the note, where copying it does
+    // what the tile's Copy does.
+    function openAttachment(path, video) {
+        if (video) App.router.push(App.router.previewRoute(path))
+        else imageViewer.show(path, () => editor.copyAttachment(path))
+    }
     function confirmDeleteAttachment(path) {
         Dialogs.showConfirmDialog(page, App.strings.cancel, App.strings.delete, App.strings.deleteAttachmentTitle,
                                   { message: App.strings.deleteAttachmentMessage, destructive: true })
@@ -154,6 +167,8 @@ AppPage {
     }
 
     Component { id: separatorDialog; NoteSeparatorDialog {} }
+    ChatPreviewDialog { id: chatPreview }
+    ImageViewerDialog { id: imageViewer }
 
     header: AppBar {
         objectName: "noteBar"
@@ -210,6 +225,12 @@ AppPage {
                     objectName: "menuSeparator"
                     text: App.strings.noteSeparator
                     onTriggered: page.openSeparatorDialog()
+                }
+                MenuItem {
+                    objectName: "menuPreview"
+                    text: App.strings.preview
+                    enabled: !page.emptyNote
+                    onTriggered: page.openChatPreview()
                 }
                 MenuItem {
                     objectName: "menuAttach"
@@ -431,6 +452,7 @@ AppPage {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 132
                 items: editor.attachments
+                onOpenRequested: (path, video) => page.openAttachment(path, video)
                 onToggleRequested: path => editor.toggleAttachmentSelected(path)
                 onCopyRequested: path => editor.copyAttachment(path)
                 onDeleteRequested: path => page.confirmDeleteAttachment(path)
