@@ -140,6 +140,11 @@ TestCase {
         screen = open(media + "/c.png", [media + "/c.png", media + "/missing.png", ws + "/five/1.png"])
         pagesSettle(screen, ["c.png", "1.png"])
         compare(screen.pager.currentIndex, 0)
+        screen.destroy()
+
+        // A file the index does not know yet shows alone rather than nothing.
+        screen = open(media + "/new.png", [media + "/new.png"])
+        pagesSettle(screen, ["new.png"])
     }
 
     function test_pagesByKind() {

@@ -149,25 +149,32 @@ Item {
         }
     }
 
-    BusyIndicator {
+    // Built only when needed: pages are built ahead while paging, and every item counts.
+    Loader {
         anchors.centerIn: parent
-        visible: picture.status === Image.Loading
-        running: visible
+        active: picture.status === Image.Loading
+        sourceComponent: BusyIndicator { running: true }
     }
-    Column {
+    Loader {
         anchors.centerIn: parent
-        visible: root.failed
-        spacing: 12
-        AppIcon {
-            anchors.horizontalCenter: parent.horizontalCenter
-            glyph: "broken_image"
-            size: 64
-            color: AppTheme.onSurfaceVariant
-        }
-        Label {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: App.strings.genericError
-            color: AppTheme.onSurfaceVariant
+        active: root.failed
+        sourceComponent: failure
+    }
+    Component {
+        id: failure
+        Column {
+            spacing: 12
+            AppIcon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                glyph: "broken_image"
+                size: 64
+                color: AppTheme.onSurfaceVariant
+            }
+            Label {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: App.strings.genericError
+                color: AppTheme.onSurfaceVariant
+            }
         }
     }
 }

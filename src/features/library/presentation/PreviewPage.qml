@@ -38,6 +38,9 @@ Item {
     Loader {
         id: content
         anchors.fill: parent
+        // Pages built ahead are built a piece per frame, so that turning never waits for them;
+        // the page on show completes at once.
+        asynchronous: !pageItem.current
         sourceComponent: pageItem.renderable ? pictureView
                          : pageItem.kind === "video" ? videoView : informationView
     }

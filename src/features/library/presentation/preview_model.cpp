@@ -251,6 +251,9 @@ QList<LibraryEntry> PreviewModel::buildRows() const
             if (at >= 0)
                 rows.append(index->value().at(at));
         }
+        // A file newer than the index still shows, alone, rather than an empty screen.
+        if (rows.isEmpty() && !shown.isEmpty() && !_removed.contains(shown))
+            rows.append(_standalone(shown));
     } else if (!_path.isEmpty()) {
         const EntriesHolder *listing = static_cast<EntriesHolder *>(_directoryLink.holder());
         const QList<LibraryEntry> sorted =
