@@ -27,6 +27,12 @@ Item {
     readonly property real _dpr: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
     readonly property url _source: path ? App.fileUrl(path) + (modified.getTime() > 0 ? "?v=" + modified.getTime() : "") : ""
 
+    // The picture's size at zoom 1, fitted in the box; panning stops at the picture's edges.
+    readonly property real _aspect: picture.implicitHeight > 0 ? picture.implicitWidth / picture.implicitHeight
+                                                               : box.width / Math.max(1, box.height)
+    readonly property real _fitWidth: Math.min(box.width, box.height * _aspect)
+    readonly property real _fitHeight: _fitWidth / Math.max(0.0001, _aspect)
+
     function _clamp(value, low, high) { return Math.max(low, Math.min(high, value)) }
     function _decodeSize(length) { return Math.ceil(length * _dpr / _step) * _step }
 
@@ -34,7 +40,8 @@ Item {
     function zoomTo(value, center) {
         const z = _clamp(value, 1, maximumZoom)
         const c = center !== undefined ? center : Qt.point(flick.width / 2, flick.height / 2)
-        flick.resizeContent(box.width * z, box.height * z, Qt.point(c.x + flick.contentX, c.y + flick.contentY))
+        flick.resizeContent(Math.max(box.width, _fitWidth * z), Math.max(box.height, _fitHeight * z),
+                            Qt.point(c.x + flick.contentX, c.y + flick.contentY))
         _zoom = z
         flick.returnToBounds()
         if (zoomed) detailTimer.restart()
@@ -83,8 +90,10 @@ Item {
                 Image {
                     id: picture
                     objectName: "zoomablePicture"
-                    width: flick.contentWidth
-                    height: flick.contentHeight
+                    x: (flick.contentWidth - width) / 2
+                    y: (flick.contentHeight - height) / 2
+                    width: root._fitWidth * root._zoom
+                    height: root._fitHeight * root._zoom
                     source: root._source
                     sourceSize: box.width > 0 && box.height > 0
                                 ? Qt.size(root._decodeSize(box.width), root._decodeSize(box.height))
@@ -115,9 +124,9 @@ Item {
                     interval: 200
                     // Bounded, so that a huge picture zoomed far never takes hundreds of megabytes.
                     onTriggered: {
-                        const scale = Math.min(1, 4096 / Math.max(flick.contentWidth, flick.contentHeight) / root._dpr)
-                        detail.wanted = Qt.size(root._decodeSize(flick.contentWidth * scale),
-                                                root._decodeSize(flick.contentHeight * scale))
+                        const scale = Math.min(1, 4096 / Math.max(picture.width, picture.height) / root._dpr)
+                        detail.wanted = Qt.size(root._decodeSize(picture.width * scale),
+                                                root._decodeSize(picture.height * scale))
                     }
                 }
 
