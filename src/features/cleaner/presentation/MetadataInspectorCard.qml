@@ -11,7 +11,7 @@ AppCard {
     property var findings
     readonly property alias view: inspection
     // "reading", "clean" or "found".
-    readonly property string state: !inspection.findingsKnown ? "reading"
+    readonly property string phase: !inspection.findingsKnown ? "reading"
                                     : inspection.inspectionSensitive ? "found" : "clean"
 
     objectName: "inspectorCard"
@@ -29,7 +29,7 @@ AppCard {
 
         RowLayout {
             objectName: "inspectorReading"
-            visible: root.state === "reading"
+            visible: root.phase === "reading"
             spacing: 12
             BusyIndicator {
                 Layout.preferredWidth: 20
@@ -45,7 +45,7 @@ AppCard {
 
         RowLayout {
             objectName: "inspectorClean"
-            visible: root.state === "clean"
+            visible: root.phase === "clean"
             Layout.fillWidth: true
             spacing: 12
             AppIcon {
@@ -64,7 +64,7 @@ AppCard {
 
         ColumnLayout {
             objectName: "inspectorFound"
-            visible: root.state === "found"
+            visible: root.phase === "found"
             Layout.fillWidth: true
             spacing: 12
 
