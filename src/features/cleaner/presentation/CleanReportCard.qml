@@ -153,27 +153,34 @@ Rectangle {
                 onClicked: root.valuesHidden = !root.valuesHidden
             }
 
-            Grid {
+            // Side by side from 480 px, else one above the other.
+            Item {
                 id: tables
-                readonly property real cellWidth: root.sideBySide ? (width - columnSpacing) / 2 : width
+                readonly property real gap: root.sideBySide ? 16 : 12
+                readonly property real cellWidth: root.sideBySide ? (width - gap) / 2 : width
                 Layout.fillWidth: true
-                Layout.preferredHeight: implicitHeight
+                Layout.preferredHeight: root.sideBySide
+                                        ? Math.max(totalTable.height, removedTable.height)
+                                        : removedTable.y + removedTable.height
                 visible: reportView.totalRows.length > 0
-                columns: root.sideBySide ? 2 : 1
-                columnSpacing: 16
-                rowSpacing: 12
 
                 MetaTable {
+                    id: totalTable
                     objectName: "totalTable"
                     width: tables.cellWidth
+                    height: implicitHeight
                     title: App.strings.cleanTotalHeading
                     rows: reportView.totalRows
                     valuesHidden: root.valuesHidden
                     textColor: root.tones.ink
                 }
                 MetaTable {
+                    id: removedTable
                     objectName: "removedTable"
+                    x: root.sideBySide ? tables.cellWidth + tables.gap : 0
+                    y: root.sideBySide ? 0 : totalTable.height + tables.gap
                     width: tables.cellWidth
+                    height: implicitHeight
                     title: App.strings.cleanRemovedHeading
                     rows: reportView.removedRows
                     valuesHidden: root.valuesHidden
