@@ -145,7 +145,8 @@ Rectangle {
             AppButton {
                 objectName: "valuesToggle"
                 visible: reportView.totalRows.length > 0
-                kind: "text"
+                // Tonal: readable on every status tone.
+                kind: "tonal"
                 implicitHeight: 32
                 text: root.valuesHidden ? App.strings.cleanShowValues : App.strings.cleanHideValues
                 icon.source: "qrc:/qt/qml/Tolvane/app/icons/"

@@ -15,6 +15,8 @@ AppCard {
                                     : inspection.inspectionSensitive ? "found" : "clean"
 
     objectName: "inspectorCard"
+    // The width comes from outside; wrapped lines must not feed it back.
+    contentWidth: availableWidth
 
     CleanReportView {
         id: inspection
