@@ -34,8 +34,8 @@ AppCard {
             visible: root.phase === "reading"
             spacing: 12
             BusyIndicator {
-                Layout.preferredWidth: 20
-                Layout.preferredHeight: 20
+                Layout.preferredWidth: 28
+                Layout.preferredHeight: 28
                 running: parent.visible
             }
             Text {
