@@ -31,7 +31,7 @@ const QStringList kKeys = {
     u"attachments"_s, u"attachPhoto"_s, u"availableBalance"_s, u"blanqoKeepCopy"_s,
     u"blanqoProgress"_s, u"blanqoReplaceOriginal"_s, u"blanqoSkip"_s, u"blanqoSummary"_s, u"bold"_s, u"bulkProgress"_s,
     u"bulletList"_s, u"cancel"_s, u"cash"_s, u"changeWorkspace"_s, u"checklistItemHint"_s, u"checklistTitleHint"_s,
-    u"chooseDestination"_s, u"chooseThisFolder"_s, u"chooseWorkspace"_s, u"cleanAll"_s,
+    u"chooseDestination"_s, u"chooseThisFolder"_s, u"chooseWorkspace"_s, u"cleanAll"_s, u"cleanCaveat"_s,
     u"cleanCopyErased"_s, u"cleanHideValues"_s, u"cleanMediaCta"_s, u"cleanNothingFound"_s,
     u"cleanRemainingHeading"_s, u"cleanRemovedCount"_s, u"cleanRemovedHeading"_s,
     u"cleanShowValues"_s, u"cleanStatusDetail"_s, u"cleanStatusTitle"_s, u"cleanTotalHeading"_s,
@@ -123,9 +123,9 @@ QList<QMetaProperty> ownProperties()
 
 TEST(AppStringsTest, MetaObjectExposesExactlyTheTableKeys)
 {
-    ASSERT_EQ(kKeys.size(), 385);
+    ASSERT_EQ(kKeys.size(), 386);
     const QSet<QString> expected(kKeys.cbegin(), kKeys.cend());
-    ASSERT_EQ(expected.size(), 385) << "duplicate key in the test's list";
+    ASSERT_EQ(expected.size(), 386) << "duplicate key in the test's list";
 
     QStringList exposed;
     for (const QMetaProperty &prop : ownProperties()) {
@@ -142,7 +142,7 @@ TEST(AppStringsTest, MetaObjectExposesExactlyTheTableKeys)
         exposed.append(QString::fromLatin1(method.name()));
     }
 
-    EXPECT_EQ(exposed.size(), 385);
+    EXPECT_EQ(exposed.size(), 386);
     const QSet<QString> exposedSet(exposed.cbegin(), exposed.cend());
     EXPECT_EQ(exposedSet.size(), exposed.size()) << "a key is exposed twice (overload or clash)";
     for (const QString &key : expected)
@@ -321,6 +321,11 @@ TEST(AppStringsTest, EnumKeyedEntries)
     EXPECT_EQ(en.cleanStatusDetail(u"failed"_s),
               u"The file may be corrupt. It was not modified."_s);
     EXPECT_EQ(en.metadataCategory(u"trailingData"_s), u"Hidden data / old revisions"_s);
+    EXPECT_EQ(en.cleanCaveat(u"attachmentsKept"_s),
+              u"Attachments (fonts, cover art) are kept because subtitles may depend on them."_s);
+    const QStringList caveats = {u"unsupportedCodecStream"_s, u"attachmentsKept"_s,
+                                 u"orientationFlagKept"_s, u"unsupportedAttachment"_s,
+                                 u"subtitlesKept"_s};
 
     for (const QString &code : kLanguages) {
         SCOPED_TRACE(code.toStdString());
@@ -335,12 +340,18 @@ TEST(AppStringsTest, EnumKeyedEntries)
             EXPECT_FALSE(s.metadataCategory(category).isEmpty()) << category.toStdString();
             seen.insert(s.metadataCategory(category));
         }
-        EXPECT_EQ(seen.size(), statuses.size() + categories.size()) << "two members share a text";
+        for (const QString &caveat : caveats) {
+            EXPECT_FALSE(s.cleanCaveat(caveat).isEmpty()) << caveat.toStdString();
+            seen.insert(s.cleanCaveat(caveat));
+        }
+        EXPECT_EQ(seen.size(), statuses.size() + categories.size() + caveats.size())
+            << "two members share a text";
 
         // Names are matched exactly, as the enums spell them.
         EXPECT_TRUE(s.cleanStatusTitle(u"partial"_s).isEmpty());
         EXPECT_TRUE(s.cleanStatusDetail(u"VerifiedClean"_s).isEmpty());
         EXPECT_TRUE(s.metadataCategory(u"GPS"_s).isEmpty());
+        EXPECT_TRUE(s.cleanCaveat(u"gps"_s).isEmpty());
     }
 }
 

@@ -20,6 +20,8 @@ ColorScheme build(bool dark)
         s.onPrimaryContainer = QColor(0xFF001848);
         s.secondaryContainer = QColor(0xFFDCE2F9);
         s.onSecondaryContainer = QColor(0xFF141B2C);
+        s.tertiaryContainer = QColor(0xFFFFDDB3);
+        s.onTertiaryContainer = QColor(0xFF291800);
         s.onSurface = QColor(0xFF1A1B20);
         s.onSurfaceVariant = QColor(0xFF44464F);
         s.surfaceContainer = QColor(0xFFEEEDF4);
@@ -33,6 +35,8 @@ ColorScheme build(bool dark)
         s.onPrimaryContainer = QColor(0xFFDAE2FF);
         s.secondaryContainer = QColor(0xFF3E4759);
         s.onSecondaryContainer = QColor(0xFFDCE2F9);
+        s.tertiaryContainer = QColor(0xFF633F00);
+        s.onTertiaryContainer = QColor(0xFFFFDDB3);
         s.onSurface = QColor(0xFFE2E2E9);
         s.onSurfaceVariant = QColor(0xFFC5C6D0);
         s.surfaceContainer = QColor(0xFF1E1F25);
@@ -66,7 +70,8 @@ ColorScheme blend(const ColorScheme &from, const ColorScheme &to, double t)
     for (QColor ColorScheme::*member :
          {&ColorScheme::primary, &ColorScheme::onPrimary, &ColorScheme::primaryContainer,
           &ColorScheme::onPrimaryContainer, &ColorScheme::secondary, &ColorScheme::onSecondary,
-          &ColorScheme::secondaryContainer, &ColorScheme::onSecondaryContainer, &ColorScheme::surface,
+          &ColorScheme::secondaryContainer, &ColorScheme::onSecondaryContainer,
+          &ColorScheme::tertiaryContainer, &ColorScheme::onTertiaryContainer, &ColorScheme::surface,
           &ColorScheme::onSurface, &ColorScheme::onSurfaceVariant, &ColorScheme::surfaceContainer,
           &ColorScheme::surfaceContainerHighest, &ColorScheme::background, &ColorScheme::outline,
           &ColorScheme::outlineVariant, &ColorScheme::error, &ColorScheme::onError,

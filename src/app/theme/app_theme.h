@@ -12,6 +12,8 @@ struct ColorScheme {
     bool dark = false;
     QColor primary, onPrimary, primaryContainer, onPrimaryContainer;
     QColor secondary, onSecondary, secondaryContainer, onSecondaryContainer;
+    // Warm accent for warnings that are not failures.
+    QColor tertiaryContainer, onTertiaryContainer;
     QColor surface, onSurface, onSurfaceVariant, surfaceContainer, surfaceContainerHighest;
     QColor background, outline, outlineVariant;
     QColor error, onError, inverseSurface, onInverseSurface;
@@ -47,6 +49,8 @@ class AppTheme : public QObject {
     Q_PROPERTY(QColor onSecondary READ onSecondary NOTIFY changed)
     Q_PROPERTY(QColor secondaryContainer READ secondaryContainer NOTIFY changed)
     Q_PROPERTY(QColor onSecondaryContainer READ onSecondaryContainer NOTIFY changed)
+    Q_PROPERTY(QColor tertiaryContainer READ tertiaryContainer NOTIFY changed)
+    Q_PROPERTY(QColor onTertiaryContainer READ onTertiaryContainer NOTIFY changed)
     Q_PROPERTY(QColor surface READ surface NOTIFY changed)
     Q_PROPERTY(QColor onSurface READ onSurface NOTIFY changed)
     Q_PROPERTY(QColor onSurfaceVariant READ onSurfaceVariant NOTIFY changed)
@@ -81,6 +85,8 @@ public:
     QColor onSecondary() const { return _scheme.onSecondary; }
     QColor secondaryContainer() const { return _scheme.secondaryContainer; }
     QColor onSecondaryContainer() const { return _scheme.onSecondaryContainer; }
+    QColor tertiaryContainer() const { return _scheme.tertiaryContainer; }
+    QColor onTertiaryContainer() const { return _scheme.onTertiaryContainer; }
     QColor surface() const { return _scheme.surface; }
     QColor onSurface() const { return _scheme.onSurface; }
     QColor onSurfaceVariant() const { return _scheme.onSurfaceVariant; }

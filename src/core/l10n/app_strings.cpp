@@ -2276,7 +2276,48 @@ constexpr EnumText kMetadataCategories[] = {
     {u"orientation", u"Orientation", u"Orientation", u"Fitodiana"},
 };
 
+constexpr EnumText kCleanCaveats[] = {
+    {u"unsupportedCodecStream",
+     u"Le codec de cette vidéo ne permet pas de vérifier le texte de l'encodeur intégré au flux "
+     u"(seuls H.264 et HEVC sont inspectés). Les métadonnées du conteneur sont nettoyées.",
+     u"This video’s codec does not allow checking encoder text embedded in the stream (only "
+     u"H.264 and HEVC are inspected). Container metadata is cleaned.",
+     u"Ny codec-n'ity video ity dia tsy mamela ny hanamarinana ny soratry ny encodeur ao anatin'ny "
+     u"fikorianany (H.264 sy HEVC ihany no jerena). Voadio ny metadata an'ny fitoeran-javatra."},
+    {u"attachmentsKept",
+     u"Les pièces jointes (polices, pochette) sont conservées car les sous-titres peuvent en "
+     u"dépendre.",
+     u"Attachments (fonts, cover art) are kept because subtitles may depend on them.",
+     u"Tazonina ny rakitra miaraka (endritsoratra, sary fonony) satria mety miankina aminy ny "
+     u"dikanteny."},
+    {u"orientationFlagKept",
+     u"La rotation n'a pas pu être appliquée aux pixels de cette photo : un indicateur "
+     u"d'orientation minimal, sans donnée personnelle, est conservé pour qu'elle ne s'affiche pas "
+     u"de travers.",
+     u"The rotation could not be applied to this photo’s pixels: a minimal orientation flag, "
+     u"with no personal data, is kept so it does not show up sideways.",
+     u"Tsy azo nampiharina tamin'ny pikselin'ity sary ity ny fihodinana: tazonina ny famantarana "
+     u"fitodiana kely indrindra, tsy misy angona manokana, mba tsy hiseho mitongilana izy."},
+    {u"unsupportedAttachment",
+     u"Un fichier intégré au document, dans un format qui ne peut pas y être nettoyé, est "
+     u"conservé tel quel (voir la liste).",
+     u"A file embedded in the document, in a format that cannot be cleaned there, is kept as it "
+     u"is (see the list).",
+     u"Tazonina tsy miova ny rakitra tafiditra ao amin'ilay antontan-taratasy, izay amin'ny "
+     u"endrika tsy azo diovina ao (jereo ny lisitra)."},
+    {u"subtitlesKept",
+     u"Une piste de sous-titres sans coordonnées est conservée ; son texte reste visible.",
+     u"A subtitle track without coordinates is kept; its text stays visible.",
+     u"Tazonina ny lalan'ny dikanteny tsy misy toerana; mbola hita ny lahatsorany."},
+};
+
 } // namespace
+
+QString AppStrings::cleanCaveat(const QString &caveat) const
+{
+    const EnumText *row = findEnumText(kCleanCaveats, caveat);
+    return row ? _t(row->fr, row->en, row->mg) : QString();
+}
 
 QString AppStrings::cleanStatusTitle(const QString &status) const
 {

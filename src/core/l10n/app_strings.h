@@ -759,6 +759,8 @@ public:
     Q_INVOKABLE QString cleanStatusTitle(const QString &status) const;
     Q_INVOKABLE QString cleanStatusDetail(const QString &status) const;
     Q_INVOKABLE QString metadataCategory(const QString &category) const;
+    // The report's line for a caveat, keyed by the CleanCaveat member's name.
+    Q_INVOKABLE QString cleanCaveat(const QString &caveat) const;
 
 private:
     // The Malagasy text when the language is Malagasy and the entry has one, else the French;
