@@ -13,7 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/app_container.h"
+#include "bench_screen.h"
 #include "support/stall_probe.h"
 
 #include <QDir>
@@ -80,13 +80,8 @@ void writePhoto(const QString &path)
         std::abort();
 }
 
-struct Screen {
-    QTemporaryDir dir;
-    QString root = QDir(dir.path()).canonicalPath() + QStringLiteral("/workspace");
+struct Screen : BenchScreen {
     QString folder = root + QStringLiteral("/Photos");
-    QQuickView view;
-    AppContainer *container = nullptr;
-    QQuickItem *page = nullptr;
     int photos = qEnvironmentVariableIntValue("PREVIEW_BENCH_PHOTOS") > 0
                      ? qEnvironmentVariableIntValue("PREVIEW_BENCH_PHOTOS") : 1000;
 
@@ -99,44 +94,14 @@ struct Screen {
             std::filesystem::create_hard_link(first.toStdString(),
                                               (folder + QStringLiteral("/photo%1.jpg").arg(i, 4, 10, QLatin1Char('0'))).toStdString());
         }
-        AppContainer::Services services{
-            std::make_shared<SettingsService>(dir.filePath(QStringLiteral("support"))),
-            std::make_shared<WorkspaceService>(dir.filePath(QStringLiteral("support")),
-                                               std::make_shared<StoragePermissionService>(),
-                                               dir.filePath(QStringLiteral("Documents")))};
-        container = new AppContainer(std::move(services), view.engine());
-        AppContainer::setInstance(container);
-        bool rooted = false;
-        [](Screen *s, bool *done) -> QCoro::Task<void> {
-            co_await s->container->workspace()->setRoot(s->root);
-            *done = true;
-        }(this, &rooted);
-        waitFor([&] { return rooted; });
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.resize(1280, 800);
-        view.setColor(Qt::white);
-        view.show();
-        if (!QTest::qWaitForWindowExposed(&view))
-            std::abort();
-        // The screen's keys are window shortcuts: they need the window active.
-        view.requestActivate();
-        if (!QTest::qWaitForWindowActive(&view))
-            std::abort();
+        start(QSize(1280, 800), true);
     }
 
     void open()
     {
-        QQmlComponent component(view.engine());
-        component.setData("import Tolvane\nPreviewScreen { width: 1280; height: 800; windowWidth: 1280 }", QUrl());
-        QObject *object = component.createWithInitialProperties(
-            {{QStringLiteral("routeQuery"),
-              QVariantMap{{QStringLiteral("path"), folder + QStringLiteral("/photo0000.jpg")}}}});
-        if (!object) {
-            qWarning().noquote() << component.errorString();
-            std::abort();
-        }
-        page = qobject_cast<QQuickItem *>(object);
-        page->setParentItem(view.contentItem());
+        BenchScreen::open("PreviewScreen { width: 1280; height: 800; windowWidth: 1280 }",
+                          {{QStringLiteral("routeQuery"),
+                            QVariantMap{{QStringLiteral("path"), folder + QStringLiteral("/photo0000.jpg")}}}});
     }
     QQuickItem *pager() const { return page->property("pager").value<QQuickItem *>(); }
     QQuickItem *currentPage() const { return pager()->property("currentItem").value<QQuickItem *>(); }
@@ -144,23 +109,6 @@ struct Screen {
     {
         QQuickItem *item = currentPage();
         return item && item->property("pictureReady").toBool();
-    }
-
-    static void waitFor(const std::function<bool()> &done, int limitMs = 20000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < limitMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    // The next frame drawn from now.
-    void waitForFrame()
-    {
-        bool swapped = false;
-        const auto connection = QObject::connect(&view, &QQuickWindow::frameSwapped, [&] { swapped = true; });
-        view.update();
-        waitFor([&] { return swapped; });
-        QObject::disconnect(connection);
     }
 };
 
@@ -172,7 +120,7 @@ void BM_PageThroughPhotos(benchmark::State &bs)
     const double idleMb = residentMb();
     s.open();
     QObject *items = s.page->property("items").value<QObject *>();
-    Screen::waitFor([&] { return items->property("count").toInt() == s.photos && s.currentReady(); });
+    Screen::waitFor([&] { return items->property("count").toInt() == s.photos && s.currentReady(); }, 20000);
     if (items->property("count").toInt() != s.photos) {
         bs.SkipWithError("the folder was not listed");
         for (auto _ : bs) {

@@ -11,7 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/app_container.h"
+#include "bench_screen.h"
 #include "features/library/domain/table_document.h"
 #include "support/await.h"
 #include "support/files.h"
@@ -52,70 +52,22 @@ QByteArray bigTable()
     return doc.toPrettyJson().toUtf8();
 }
 
-// The application's container over a scratch workspace that holds the table, and a window.
-struct Screen {
-    QTemporaryDir dir;
-    QString root = QDir(dir.path()).canonicalPath() + QStringLiteral("/workspace");
+// The scratch workspace holds the big table.
+struct Screen : BenchScreen {
     QString file = root + QStringLiteral("/big.json");
-    QQuickView view;
-    AppContainer *container = nullptr;
-    QQuickItem *page = nullptr;
 
     Screen()
     {
         writeTestFile(file, bigTable());
-        AppContainer::Services services{
-            std::make_shared<SettingsService>(dir.filePath(QStringLiteral("support"))),
-            std::make_shared<WorkspaceService>(dir.filePath(QStringLiteral("support")),
-                                               std::make_shared<StoragePermissionService>(),
-                                               dir.filePath(QStringLiteral("Documents")))};
-        container = new AppContainer(std::move(services), view.engine());
-        AppContainer::setInstance(container);
-        if (!awaitSync(container->workspace()->setRoot(root)))
-            std::abort();
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.resize(1280, 720);
-        view.setColor(Qt::white);
-        view.show();
-        if (!QTest::qWaitForWindowExposed(&view))
-            std::abort();
+        start(QSize(1280, 720));
     }
 
     QObject *editor() const { return page->property("editor").value<QObject *>(); }
 
     void open()
     {
-        QQmlComponent component(view.engine());
-        component.setData("import Tolvane\nTableScreen { width: 1280; height: 720 }", QUrl());
-        QObject *object = component.createWithInitialProperties(
-            {{QStringLiteral("routeQuery"), QVariantMap{{QStringLiteral("path"), file}}}});
-        if (!object) {
-            qWarning().noquote() << component.errorString();
-            std::abort();
-        }
-        page = qobject_cast<QQuickItem *>(object);
-        page->setParentItem(view.contentItem());
-    }
-    void close()
-    {
-        delete page;
-        page = nullptr;
-    }
-    // Turns the event loop until `done`, or 10 seconds.
-    static void waitFor(const std::function<bool()> &done)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    void waitForFrame()
-    {
-        bool swapped = false;
-        const auto connection = QObject::connect(&view, &QQuickWindow::frameSwapped, [&] { swapped = true; });
-        view.update();
-        waitFor([&] { return swapped; });
-        QObject::disconnect(connection);
+        BenchScreen::open("TableScreen { width: 1280; height: 720 }",
+                          {{QStringLiteral("routeQuery"), QVariantMap{{QStringLiteral("path"), file}}}});
     }
 };
 
