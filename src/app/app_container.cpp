@@ -58,6 +58,7 @@ AppContainer::AppContainer(Services services, QObject *parent)
       _tasks(new TasksState(_workspace, this)),
       _ledger(new LedgerController(_workspace, this)),
       _tariffs(new TariffsController(std::make_shared<TariffStore>(TariffStore::defaultFilePath()), this)),
+      _cleaner(new CleanerController(std::make_shared<MetadataCleanerService>(), _libraryController, this)),
       _editMode(new EditMode(this)),
       _router(new Router(this))
 {

@@ -6,6 +6,7 @@
 #include "core/settings/settings_controller.h"
 #include "core/workspace/workspace_controller.h"
 #include "features/accounting/application/ledger_controller.h"
+#include "features/cleaner/application/cleaner_controller.h"
 #include "features/fees/application/tariffs_controller.h"
 #include "features/library/application/library_controller.h"
 #include "features/library/application/library_state.h"
@@ -35,6 +36,7 @@ class AppContainer : public QObject {
     Q_PROPERTY(TasksState *tasks READ tasks CONSTANT)
     Q_PROPERTY(LedgerController *ledger READ ledger CONSTANT)
     Q_PROPERTY(TariffsController *tariffs READ tariffs CONSTANT)
+    Q_PROPERTY(CleanerController *cleaner READ cleaner CONSTANT)
     Q_PROPERTY(EditMode *editMode READ editMode CONSTANT)
     Q_PROPERTY(Router *router READ router CONSTANT)
     Q_PROPERTY(AppStrings *strings READ strings NOTIFY stringsChanged)
@@ -64,6 +66,7 @@ public:
     TasksState *tasks() const { return _tasks; }
     LedgerController *ledger() const { return _ledger; }
     TariffsController *tariffs() const { return _tariffs; }
+    CleanerController *cleaner() const { return _cleaner; }
     EditMode *editMode() const { return _editMode; }
     Router *router() const { return _router; }
     AppStrings *strings() const;
@@ -90,6 +93,7 @@ private:
     TasksState *_tasks;
     LedgerController *_ledger;
     TariffsController *_tariffs;
+    CleanerController *_cleaner;
     EditMode *_editMode;
     Router *_router;
     std::array<AppStrings *, 3> _strings{};

@@ -36,3 +36,14 @@ bool isVideoExtension(const QString &lowerExtension)
     static const QSet<QString> set{".mp4", ".mov", ".webm", ".avi", ".mkv", ".m4v"};
     return set.contains(lowerExtension);
 }
+
+bool isCleanableDocument(const QString &path)
+{
+    return fileExtension(path).toLower() == QLatin1String(".pdf");
+}
+
+bool canRenderThumbnail(const QString &path)
+{
+    static const QSet<QString> set{".jpg", ".jpeg", ".png", ".webp", ".gif", ".bmp"};
+    return set.contains(fileExtension(path).toLower());
+}

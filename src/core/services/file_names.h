@@ -15,3 +15,7 @@ QString fileBaseName(const QString &path);
 // `lowerExtension` as fileExtension() gives it, in lower case.
 bool isImageExtension(const QString &lowerExtension);
 bool isVideoExtension(const QString &lowerExtension);
+// Documents the cleaner takes besides images and videos (PDF).
+bool isCleanableDocument(const QString &path);
+// Whether the image decoders draw this file (HEIC, TIFF and SVG thumbnails are not drawn).
+bool canRenderThumbnail(const QString &path);

@@ -5,8 +5,14 @@
 
 #include <QCoroFuture>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <optional>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -18,8 +24,10 @@ std::filesystem::path toEnginePath(const QString &path)
 
 MetadataCleanerService::MetadataCleanerService(QString temporaryFolder, const blanqo::HandlerTable &handlers)
     : _temporaryFolder(temporaryFolder.isEmpty() ? defaultTemporaryFolder() : std::move(temporaryFolder)),
-      _handlers(&handlers)
+      _handlers(&handlers),
+      _batchPool(std::make_shared<QThreadPool>())
 {
+    _batchPool->setMaxThreadCount(batchWorkers);
 }
 
 QString MetadataCleanerService::defaultTemporaryFolder()
@@ -55,6 +63,39 @@ QFuture<blanqo::InspectionResult> startInspect(const QString &path, const blanqo
         [input = toEnginePath(path), handlers] { return blanqo::CleanPipeline(*handlers).inspect(input); });
 }
 
+QFuture<int> startPurge(const QString &folder)
+{
+    return QtConcurrent::run([folder = toEnginePath(folder)] { return blanqo::purgeStaleCleanCopies(folder); });
+}
+
+void removeCopy(const std::optional<std::string> &outputPath)
+{
+    if (!outputPath)
+        return;
+    std::error_code ignored;
+    fs::remove(toEnginePath(QString::fromStdString(*outputPath)), ignored);
+}
+
+// A batch file: skipped once the batch is stopped, and its copy deleted when the stop came
+// while it was being cleaned.
+QFuture<std::optional<blanqo::CleanReport>> startBatchClean(QThreadPool *pool, const QString &path,
+                                                            const QString &folder,
+                                                            const blanqo::HandlerTable *handlers,
+                                                            std::shared_ptr<CleanBatchStop> stop)
+{
+    return QtConcurrent::run(pool, [input = toEnginePath(path), output = toEnginePath(folder), handlers,
+                                    stop]() -> std::optional<blanqo::CleanReport> {
+        if (stop->stopped())
+            return std::nullopt;
+        blanqo::CleanReport report = blanqo::CleanPipeline(*handlers).run(input, output);
+        if (stop->stopped()) {
+            removeCopy(report.outputPath);
+            return std::nullopt;
+        }
+        return report;
+    });
+}
+
 } // namespace
 
 QCoro::Task<blanqo::CleanReport> MetadataCleanerService::clean(QString path) const
@@ -73,5 +114,48 @@ QCoro::Task<blanqo::InspectionResult> MetadataCleanerService::inspect(QString pa
 
 QCoro::Task<int> MetadataCleanerService::purgeStaleCopies() const
 {
-    co_return blanqo::purgeStaleCleanCopies(toEnginePath(_temporaryFolder));
+    QFuture<int> work = startPurge(_temporaryFolder);
+    const int purged = co_await work;
+    co_return purged;
+}
+
+QCoro::Task<int> MetadataCleanerService::cleanEach(QStringList paths, std::shared_ptr<CleanBatchStop> stop,
+                                                   std::function<void(int, blanqo::CleanReport)> deliver) const
+{
+    const QString folder = _ensureTemporaryFolder();
+    // Every file is queued at once: the pool's two threads take the next as soon as one is free,
+    // so a slow file never leaves the other core idle.
+    std::vector<QFuture<std::optional<blanqo::CleanReport>>> work;
+    work.reserve(size_t(paths.size()));
+    const std::shared_ptr<QThreadPool> pool = _batchPool;
+    for (const QString &path : paths)
+        work.push_back(startBatchClean(pool.get(), path, folder, _handlers, stop));
+    int delivered = 0;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        std::optional<blanqo::CleanReport> report = co_await work[size_t(i)];
+        if (!report)
+            continue;
+        if (stop->stopped()) {
+            discardCopy(QString::fromStdString(report->outputPath.value_or(std::string())));
+            continue;
+        }
+        deliver(int(i), std::move(*report));
+        ++delivered;
+    }
+    co_return delivered;
+}
+
+bool MetadataCleanerService::isCleanedCopy(const QString &path) const
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return QDir::cleanPath(info.absolutePath()) == QDir::cleanPath(QDir(_temporaryFolder).absolutePath());
+}
+
+void MetadataCleanerService::discardCopy(const QString &cleanedPath) const
+{
+    if (!isCleanedCopy(cleanedPath))
+        return;
+    (void)QtConcurrent::run([cleanedPath] { QFile::remove(cleanedPath); });
 }

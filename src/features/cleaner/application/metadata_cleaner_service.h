@@ -5,6 +5,24 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QThreadPool;
+
+// Stops a running batch: files not started are skipped; a file being cleaned finishes and its
+// copy is deleted rather than delivered.
+class CleanBatchStop {
+public:
+    void stop() { _stopped.store(true); }
+    bool stopped() const { return _stopped.load(); }
+
+private:
+    std::atomic<bool> _stopped{false};
+};
 
 // The cleaner's entry point for screens and assistant tools. Each clean or inspection runs the
 // engine on a worker of its own; only paths go in and only the plain report comes back.
@@ -21,8 +39,20 @@ public:
     // Problems of the file come back as the report; only an unusable temporary folder throws.
     QCoro::Task<blanqo::CleanReport> clean(QString path) const;
     QCoro::Task<blanqo::InspectionResult> inspect(QString path) const;
-    // Deletes cleaned copies older than a day on the calling thread; never throws.
+    // Deletes cleaned copies older than a day, on a worker; never throws.
     QCoro::Task<int> purgeStaleCopies() const;
+
+    // Cleans `paths` with `batchWorkers` files at once and hands each report to `deliver` in
+    // list order, once it and every earlier one are done. After `stop`, nothing more is
+    // delivered and no cleaned copy of the batch is left behind. Returns the number delivered.
+    static constexpr int batchWorkers = 2;
+    QCoro::Task<int> cleanEach(QStringList paths, std::shared_ptr<CleanBatchStop> stop,
+                               std::function<void(int, blanqo::CleanReport)> deliver) const;
+
+    // Deletes a cleaned copy on a worker without waiting; only files of the temporary folder.
+    void discardCopy(const QString &cleanedPath) const;
+    // Whether `path` names a file directly inside the temporary folder.
+    bool isCleanedCopy(const QString &path) const;
 
     static QString defaultTemporaryFolder();
 
@@ -31,6 +61,8 @@ private:
 
     QString _temporaryFolder;
     const blanqo::HandlerTable *_handlers;
+    // Shared by copies of the service: a batch never takes more than its two threads.
+    std::shared_ptr<QThreadPool> _batchPool;
 };
 
 // Engine paths from Qt paths, without a round trip through the local 8-bit encoding.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/cleaned_copy_store.h"
 #include "features/library/application/library_state.h"
 #include "features/library/data/library_repository.h"
 #include "features/library/domain/table_document.h"
@@ -16,7 +17,7 @@
 // The one way screens change the library: each operation calls the repository of the current
 // workspace, then marks the affected holders stale so that every open screen refreshes. A
 // repository error reaches the caller unchanged and marks nothing.
-class LibraryController : public QObject {
+class LibraryController : public QObject, public CleanedCopyStore {
     Q_OBJECT
 public:
     explicit LibraryController(LibraryState *state, QObject *parent = nullptr);
@@ -49,8 +50,8 @@ public:
     QCoro::Task<void> deleteForever(QString id);
     QCoro::Task<void> emptyTrash(BulkProgress progress = {});
     QCoro::Task<QString> storeCleaned(QString originalPath, QString cleanedPath, bool replace,
-                                      std::optional<QString> parentDir = std::nullopt);
-    QCoro::Task<QString> storeCleanedIn(QString folder, QString originalPath, QString cleanedPath);
+                                      std::optional<QString> parentDir = std::nullopt) override;
+    QCoro::Task<QString> storeCleanedIn(QString folder, QString originalPath, QString cleanedPath) override;
     // Relative to the note folder, with "/" separators.
     QCoro::Task<QString> attachImage(QString noteFolder, QString imagePath);
     // Called once a link is gone from a note: an attachment the note owns (inside its

@@ -10,12 +10,6 @@ const QSet<QString> &noteExtensions()
     return set;
 }
 
-const QSet<QString> &thumbnailExtensions()
-{
-    static const QSet<QString> set{".jpg", ".jpeg", ".png", ".webp", ".gif", ".bmp"};
-    return set;
-}
-
 bool isReservedDeviceName(const QString &upper)
 {
     static const QSet<QString> names = [] {
@@ -74,16 +68,6 @@ EntryKind kindForExtension(const QString &ext)
     if (noteExtensions().contains(ext))
         return EntryKind::note;
     return EntryKind::other;
-}
-
-bool isCleanableDocument(const QString &path)
-{
-    return lowerExtension(path) == QLatin1String(".pdf");
-}
-
-bool canRenderThumbnail(const QString &path)
-{
-    return thumbnailExtensions().contains(lowerExtension(path));
 }
 
 QCoro::Task<bool> isAcceptedImportFile(QString)

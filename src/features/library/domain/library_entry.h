@@ -42,8 +42,6 @@ EntryKind kindForExtension(const QString &lowerExtension);
 // From the extension alone; ".json" gives `other` because only the content can say `table`.
 EntryKind kindForFile(const QString &path);
 
-bool isCleanableDocument(const QString &path);
-bool canRenderThumbnail(const QString &path);
 // The single hook for an import filter; today every file is accepted.
 QCoro::Task<bool> isAcceptedImportFile(QString path);
 
