@@ -32,7 +32,7 @@ const QStringList kKeys = {
     u"blanqoProgress"_s, u"blanqoReplaceOriginal"_s, u"blanqoSkip"_s, u"blanqoSummary"_s, u"bold"_s, u"bulkProgress"_s,
     u"bulletList"_s, u"cancel"_s, u"cash"_s, u"changeWorkspace"_s, u"checklistItemHint"_s, u"checklistTitleHint"_s,
     u"chooseDestination"_s, u"chooseThisFolder"_s, u"chooseWorkspace"_s, u"cleanAll"_s, u"cleanCaveat"_s,
-    u"cleanCopyErased"_s, u"cleanHideValues"_s, u"cleanMediaCta"_s, u"cleanNothingFound"_s,
+    u"cleanCopyErased"_s, u"removeFromList"_s, u"replaceOriginalMessage"_s, u"cleanHideValues"_s, u"cleanMediaCta"_s, u"cleanNothingFound"_s,
     u"cleanRemainingHeading"_s, u"cleanRemovedCount"_s, u"cleanRemovedHeading"_s,
     u"cleanShowValues"_s, u"cleanStatusDetail"_s, u"cleanStatusTitle"_s, u"cleanTotalHeading"_s,
     u"clear"_s, u"clearFormatting"_s, u"closeAction"_s, u"columnName"_s, u"confirmDestructive"_s,
@@ -123,9 +123,9 @@ QList<QMetaProperty> ownProperties()
 
 TEST(AppStringsTest, MetaObjectExposesExactlyTheTableKeys)
 {
-    ASSERT_EQ(kKeys.size(), 386);
+    ASSERT_EQ(kKeys.size(), 388);
     const QSet<QString> expected(kKeys.cbegin(), kKeys.cend());
-    ASSERT_EQ(expected.size(), 386) << "duplicate key in the test's list";
+    ASSERT_EQ(expected.size(), 388) << "duplicate key in the test's list";
 
     QStringList exposed;
     for (const QMetaProperty &prop : ownProperties()) {
@@ -142,7 +142,7 @@ TEST(AppStringsTest, MetaObjectExposesExactlyTheTableKeys)
         exposed.append(QString::fromLatin1(method.name()));
     }
 
-    EXPECT_EQ(exposed.size(), 386);
+    EXPECT_EQ(exposed.size(), 388);
     const QSet<QString> exposedSet(exposed.cbegin(), exposed.cend());
     EXPECT_EQ(exposedSet.size(), exposed.size()) << "a key is exposed twice (overload or clash)";
     for (const QString &key : expected)

@@ -504,6 +504,18 @@ QString AppStrings::cleanCopyErased() const
     return _t(u"Copie nettoyée effacée.", u"Clean copy erased.", u"Voafafa ny kopia voadio.");
 }
 
+QString AppStrings::removeFromList() const
+{
+    return _t(u"Retirer de la liste", u"Remove from list", u"Esory amin'ny lisitra");
+}
+
+QString AppStrings::replaceOriginalMessage() const
+{
+    return _t(u"Le fichier d'origine sera remplacé par la copie nettoyée. Cette action est irréversible.",
+              u"The original file will be replaced by the cleaned copy. This cannot be undone.",
+              u"Hosoloina ny kopia voadio ny rakitra tany am-boalohany. Tsy azo averina izany.");
+}
+
 QString AppStrings::cleanHideValues() const
 {
     return _t(u"Masquer les valeurs", u"Hide values", u"Afeno ny sanda");

@@ -86,6 +86,8 @@ class AppStrings : public QObject
     Q_PROPERTY(QString chooseWorkspace READ chooseWorkspace CONSTANT)
     Q_PROPERTY(QString cleanAll READ cleanAll CONSTANT)
     Q_PROPERTY(QString cleanCopyErased READ cleanCopyErased CONSTANT)
+    Q_PROPERTY(QString removeFromList READ removeFromList CONSTANT)
+    Q_PROPERTY(QString replaceOriginalMessage READ replaceOriginalMessage CONSTANT)
     Q_PROPERTY(QString cleanHideValues READ cleanHideValues CONSTANT)
     Q_PROPERTY(QString cleanMediaCta READ cleanMediaCta CONSTANT)
     Q_PROPERTY(QString cleanNothingFound READ cleanNothingFound CONSTANT)
@@ -438,6 +440,8 @@ public:
     QString chooseWorkspace() const;
     QString cleanAll() const;
     QString cleanCopyErased() const;
+    QString removeFromList() const;
+    QString replaceOriginalMessage() const;
     QString cleanHideValues() const;
     QString cleanMediaCta() const;
     QString cleanNothingFound() const;
