@@ -151,8 +151,12 @@ TestCase {
     // The real dialog: clean, keep a copy beside the original, see the summary.
     function test_dialogKeepsACopyInTheLibrary() {
         BlanqoFlow.run = realRun
+        App.settings.changeViewMode("grid")
         const s = openScreen()
-        const pic = waitRow(s.list, "pic.png")
+        const grid = findNamed(s.screen, "browseGrid")
+        tryVerify(() => grid.count === 3 && grid.itemAtIndex(1) !== null, 3000, "grid filled")
+        const pic = grid.itemAtIndex(1)
+        compare(pic.displayName, "pic.png")
         mouseClick(shown(pic, "entryBlanqo"))
         tryVerify(() => inOverlay("blanqoFileName") !== null, 5000, "dialog shown")
         compare(inOverlay("dialogTitle").text, "Blanqo")
@@ -165,12 +169,19 @@ TestCase {
         compare(inOverlay("blanqoSkip").text, "Skip")
         verify(inOverlay("blanqoReplaceOriginal").enabled)
 
+        // The first enabled action has the keyboard.
+        verify(keep.activeFocus)
+
         // A click beside the dialog does not close it.
         mouseClick(testCase, 5, 5)
         verify(inOverlay("blanqoFileName"))
+        // Tapping the report's header opens the card and nothing of the grid below it.
+        mouseClick(inOverlay("reportHeader"))
+        tryVerify(() => inOverlay("reportBody") !== null, 3000, "card open")
+        compare(App.router.path, "/")
+        compare(s.view.entries.selectionCount, 0)
 
-        // The first enabled action has the keyboard.
-        verify(keep.activeFocus)
+        keep.forceActiveFocus()
         keyClick(Qt.Key_Space)
         tryVerify(() => inOverlay("blanqoFileName") === null, 10000, "closed after keeping")
         tryCompare(snacks, "count", 1)
