@@ -39,7 +39,7 @@ AppDialog {
         else if (flowModel.canSkip) skipButton.forceActiveFocus()
     }
 
-    onOpened: flowModel.start()
+    onAboutToShow: flowModel.start()
     // Every path out, Escape included: the model deletes the copy and gives what was saved.
     onAboutToHide: result = flowModel.close()
 
