@@ -169,8 +169,10 @@ TestCase {
         compare(inOverlay("blanqoSkip").text, "Skip")
         verify(inOverlay("blanqoReplaceOriginal").enabled)
 
-        // The first enabled action has the keyboard.
+        // The first enabled action has the keyboard; Tab goes on to the next one.
         verify(keep.activeFocus)
+        keyClick(Qt.Key_Tab)
+        verify(inOverlay("blanqoReplaceOriginal").activeFocus)
 
         // A click beside the dialog does not close it.
         mouseClick(testCase, 5, 5)
