@@ -14,6 +14,8 @@ Popup {
     property string iconGlyph
     property url iconSource
     property color iconColor: AppTheme.primary
+    // Drawn in place of the icon when set (a brand mark, say).
+    property Component leadingItem: null
     property alias titleActions: titleActionRow.data
     default property alias content: contentColumn.data
     property alias actions: actionRow.data
@@ -31,7 +33,7 @@ Popup {
     readonly property real windowWidth: _overlay ? _overlay.width : 0
     readonly property real windowHeight: _overlay ? _overlay.height : 0
     readonly property var sizing: DialogTheme.wideDialogTheme(windowWidth)
-    readonly property bool hasTitleRow: title.length > 0 || iconGlyph.length > 0
+    readonly property bool hasTitleRow: title.length > 0 || iconGlyph.length > 0 || leadingItem !== null
                                         || iconSource.toString().length > 0 || titleActionRow.children.length > 0
     property bool _finished: false
 
@@ -91,9 +93,17 @@ Popup {
             Layout.rightMargin: titleActionRow.children.length > 0 ? 8 : 24
             spacing: 0
 
+            Loader {
+                active: dialog.leadingItem !== null
+                visible: active
+                sourceComponent: dialog.leadingItem
+                Layout.rightMargin: 10
+                Layout.alignment: Qt.AlignVCenter
+            }
             AppIcon {
                 id: leadingIcon
-                visible: dialog.iconGlyph.length > 0 || dialog.iconSource.toString().length > 0
+                visible: dialog.leadingItem === null
+                         && (dialog.iconGlyph.length > 0 || dialog.iconSource.toString().length > 0)
                 glyph: dialog.iconGlyph
                 source: dialog.iconSource.toString().length > 0 ? dialog.iconSource
                         : (dialog.iconGlyph ? "qrc:/qt/qml/Tolvane/app/icons/" + dialog.iconGlyph + ".svg" : "")

@@ -68,7 +68,12 @@ Rectangle {
             Keys.onEnterPressed: root.toggled()
             Keys.onSpacePressed: root.toggled()
 
-            TapHandler { onTapped: { header.forceActiveFocus(); root.toggled() } }
+            // Takes the press for itself: in a modal dialog a passive grab let the tap through to
+            // the screen below.
+            TapHandler {
+                gesturePolicy: TapHandler.ReleaseWithinBounds
+                onTapped: { header.forceActiveFocus(); root.toggled() }
+            }
 
             Rectangle {
                 anchors.fill: parent

@@ -2,11 +2,13 @@ import QtQuick
 import QtQuick.Controls
 import Tolvane
 
-// Star, then the menu button: the trailing actions of an entry outside selection mode.
+// Star, the cleaner's button for images, then the menu button: the trailing actions of an
+// entry outside selection mode.
 Row {
     id: trailing
     required property var entry
     signal menuRequested(Item anchor)
+    signal blanqoRequested()
     spacing: 0
     AppIcon {
         anchors.verticalCenter: parent.verticalCenter
@@ -14,6 +16,22 @@ Row {
         glyph: "star_filled"
         size: 18
         color: AppTheme.primary
+    }
+    ToolButton {
+        objectName: "entryBlanqo"
+        visible: trailing.entry.kind === "image"
+        width: 36
+        height: 36
+        contentItem: Item {
+            BlanqoIcon {
+                anchors.centerIn: parent
+                size: 20
+            }
+        }
+        ToolTip.visible: hovered
+        ToolTip.text: "Blanqo"
+        Accessible.name: "Blanqo"
+        onClicked: trailing.blanqoRequested()
     }
     ToolButton {
         objectName: "entryOptions"

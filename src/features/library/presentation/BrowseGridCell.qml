@@ -25,6 +25,8 @@ Item {
     // The entry's menu, below `anchor`.
     signal menuRequested(Item anchor)
     signal selectToggled()
+    // The cleaner's button of an image.
+    signal blanqoRequested()
 
     width: GridView.view ? GridView.view.cellWidth : 0
     height: GridView.view ? GridView.view.cellHeight : 0
@@ -68,6 +70,7 @@ Item {
                     visible: !cell.selecting
                     entry: cell.model
                     onMenuRequested: anchor => cell.menuRequested(anchor)
+                    onBlanqoRequested: cell.blanqoRequested()
                 }
             }
         }

@@ -26,6 +26,8 @@ Item {
     // The entry's menu, below `anchor`.
     signal menuRequested(Item anchor)
     signal selectToggled()
+    // The cleaner's button of an image.
+    signal blanqoRequested()
 
     width: ListView.view ? ListView.view.width : 0
     height: rowCard.implicitHeight
@@ -101,6 +103,7 @@ Item {
                 visible: !row.selecting
                 entry: row.model
                 onMenuRequested: anchor => row.menuRequested(anchor)
+                onBlanqoRequested: row.blanqoRequested()
             }
         }
         TapHandler {

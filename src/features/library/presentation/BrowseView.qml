@@ -98,6 +98,19 @@ Page {
             if (destination) libraryActions.moveAll(paths, destination, view.folder)
         })
     }
+    // The cleaner's dialog on `paths`; the summary when something was saved. A selection is
+    // emptied once the flow ends.
+    function cleanImages(paths, fromSelection) {
+        const end = () => { if (fromSelection) browseModel.clearSelection() }
+        BlanqoFlow.showBlanqoCleanFlow(view, view.folder, paths).then(counts => {
+            end()
+            if (counts) view.say(App.strings.blanqoSummary(counts.replaced, counts.copied))
+        }, error => {
+            console.warn("blanqo:", error)
+            end()
+            view.say(App.strings.genericError)
+        })
+    }
     function newFolder() {
         Dialogs.showTextPromptDialog(view, App.strings.cancel, App.strings.create, App.strings.folderNameLabel,
                                      App.strings.newFolderTitle)
@@ -208,6 +221,18 @@ Page {
             glyph: "select_all"
             tip: App.strings.selectAll
             onClicked: browseModel.selectAll()
+        }
+        AppBarAction {
+            objectName: "blanqoSelectionButton"
+            visible: view.selecting && browseModel.selectionHasImage
+            tip: "Blanqo"
+            contentItem: Item {
+                BlanqoIcon {
+                    anchors.centerIn: parent
+                    size: 24
+                }
+            }
+            onClicked: view.cleanImages(browseModel.selectedImages(), true)
         }
         AppBarAction {
             id: shareSelectionButton
@@ -343,6 +368,7 @@ Page {
                     onTapped: view.tapEntry(cell.kind, cell.path)
                     onLongPressed: view.pressEntry(cell.path)
                     onMenuRequested: anchor => view.showEntryMenu(anchor, cell.model)
+                    onBlanqoRequested: view.cleanImages([cell.path], false)
                     onSelectToggled: browseModel.toggleSelected(cell.path)
                 }
             }
@@ -366,6 +392,7 @@ Page {
                     onTapped: view.tapEntry(row.kind, row.path)
                     onLongPressed: view.pressEntry(row.path)
                     onMenuRequested: anchor => view.showEntryMenu(anchor, row.model)
+                    onBlanqoRequested: view.cleanImages([row.path], false)
                     onSelectToggled: browseModel.toggleSelected(row.path)
                 }
             }
