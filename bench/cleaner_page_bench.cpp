@@ -2,6 +2,8 @@
 // in a real window (run it under Xvfb with QSG_RENDER_LOOP=basic).
 //   BM_CleanOneAtATime   the cleaning service on each photo, each waiting for the one before:
 //     total_ms             the whole run.
+//   BM_CleanTwoAtOnce    the service's batch, two files at once, reports in list order:
+//     total_ms, ratio      the run, and its share of the one-at-a-time run's time.
 //   BM_CleanAllFromPage  the cleaner page with the twenty photos listed and inspected, then
 //                        "Clean all":
 //     total_ms             from the button to the last report on the page;
@@ -18,6 +20,7 @@
 #include "support/stall_probe.h"
 
 #include "features/cleaner/application/metadata_cleaner_service.h"
+#include "features/cleaner/presentation/cleaner_page_model.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -78,6 +81,30 @@ void BM_CleanOneAtATime(benchmark::State &bs)
     bs.counters["total_ms"] = oneAtATimeMs;
 }
 
+void BM_CleanTwoAtOnce(benchmark::State &bs)
+{
+    QTemporaryDir dir;
+    const QStringList photos = makePhotos(dir.filePath(QStringLiteral("photos")));
+    const MetadataCleanerService service(dir.filePath(QStringLiteral("copies")));
+    double totalMs = 0;
+    for (auto _ : bs) {
+        QElapsedTimer clock;
+        clock.start();
+        int cleaned = 0;
+        const std::function<void(int, blanqo::CleanReport)> deliver = [&](int, blanqo::CleanReport report) {
+            cleaned += report.status == blanqo::CleanStatus::verifiedClean;
+            if (report.outputPath)
+                QFile::remove(QString::fromStdString(*report.outputPath));
+        };
+        awaitSync(service.cleanEach(photos, std::make_shared<CleanBatchStop>(), deliver));
+        totalMs = double(clock.nsecsElapsed()) / 1e6;
+        if (cleaned != kPhotos)
+            bs.SkipWithError("a photo was not cleaned");
+    }
+    bs.counters["total_ms"] = totalMs;
+    bs.counters["ratio"] = oneAtATimeMs > 0 ? totalMs / oneAtATimeMs : 0;
+}
+
 void BM_CleanAllFromPage(benchmark::State &bs)
 {
     BenchScreen s;
@@ -104,27 +131,30 @@ void BM_CleanAllFromPage(benchmark::State &bs)
     double totalMs = 0;
     int steps = 0;
     double gapMaxMs = 0;
+    auto *model = qobject_cast<CleanerPageModel *>(jobs);
     for (auto _ : bs) {
         QElapsedTimer clock;
         clock.start();
         qint64 lastStepNs = 0;
         int lastDone = 0;
+        // Each move of the progress, as the page sees it.
+        const auto connection = QObject::connect(model, &CleanerPageModel::batchProgressChanged, [&] {
+            const int done = model->batchDone();
+            if (done <= lastDone)
+                return;
+            const qint64 now = clock.nsecsElapsed();
+            gapMaxMs = std::max(gapMaxMs, double(now - lastStepNs) / 1e6);
+            lastStepNs = now;
+            steps += done - lastDone;
+            lastDone = done;
+        });
         probe.start();
-        QMetaObject::invokeMethod(jobs, "cleanAll");
-        BenchScreen::waitFor([&] {
-            const int done = jobs->property("batchDone").toInt();
-            if (done > lastDone) {
-                const qint64 now = clock.nsecsElapsed();
-                gapMaxMs = std::max(gapMaxMs, double(now - lastStepNs) / 1e6);
-                lastStepNs = now;
-                steps += done - lastDone;
-                lastDone = done;
-            }
-            return !jobs->property("cleaningAll").toBool();
-        }, 300000);
+        model->cleanAll();
+        BenchScreen::waitFor([&] { return !model->cleaningAll(); }, 300000);
         totalMs = double(clock.nsecsElapsed()) / 1e6;
         s.waitForFrame();
         probe.stop();
+        QObject::disconnect(connection);
     }
     if (jobs->property("cleanedCopyCount").toInt() != kPhotos)
         bs.SkipWithError("not every photo was cleaned");
@@ -137,6 +167,7 @@ void BM_CleanAllFromPage(benchmark::State &bs)
 }
 
 BENCHMARK(BM_CleanOneAtATime)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CleanTwoAtOnce)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CleanAllFromPage)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
