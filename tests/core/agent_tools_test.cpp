@@ -670,4 +670,10 @@ TEST(LibraryTools, ImportsCopiesWithoutAskingAndMovesOnlyAfterConfirmation)
     EXPECT_EQ(readTestFile(f.at("In/secret.md")), QByteArray("secret"));
     EXPECT_TRUE(QFile::exists(source));
     EXPECT_EQ(f.context.questions.size(), 1);
+
+    // A device path that names the workspace's data folder is checked like any workspace path.
+    f.write(".clipboard/metadata.json", "{}");
+    EXPECT_TRUE(f.call("import_files", args({{"sources", {toJsonString(f.at(".clipboard/metadata.json"))}},
+                                             {"move", true}})).outcome.isError);
+    EXPECT_TRUE(QFile::exists(f.at(".clipboard/metadata.json")));
 }

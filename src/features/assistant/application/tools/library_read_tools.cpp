@@ -5,6 +5,7 @@
 #include "features/assistant/domain/tool_error.h"
 #include "features/assistant/domain/tool_schema_helpers.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -158,13 +159,15 @@ QCoro::Task<ToolResult> listTags(ToolArgs, AgentToolContext &context)
 {
     const QList<LibraryItem> entries = co_await context.library().listAllEntries();
     QList<std::pair<QString, int>> counts;
+    QHash<QString, qsizetype> positions;
     for (const LibraryItem &item : entries) {
         for (const QString &tag : item.tags) {
-            auto it = std::find_if(counts.begin(), counts.end(), [&](const auto &c) { return c.first == tag; });
-            if (it == counts.end())
-                counts.append({tag, 1});
-            else
-                ++it->second;
+            auto at = positions.constFind(tag);
+            if (at == positions.constEnd()) {
+                at = positions.insert(tag, counts.size());
+                counts.append({tag, 0});
+            }
+            ++counts[*at].second;
         }
     }
     std::stable_sort(counts.begin(), counts.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
