@@ -10,21 +10,13 @@ OrderedJson typed(const char *type, const QString &description)
     return json;
 }
 
-OrderedJson textArray(const QStringList &texts)
-{
-    OrderedJson array = OrderedJson::array();
-    for (const QString &text : texts)
-        array.push_back(toJsonString(text));
-    return array;
-}
-
 } // namespace
 
 OrderedJson sStr(const QString &description, const QStringList &values)
 {
     OrderedJson json = typed("string", description);
     if (!values.isEmpty())
-        json["enum"] = textArray(values);
+        json["enum"] = textList(values);
     return json;
 }
 
@@ -56,6 +48,14 @@ OrderedJson sObj(OrderedJson properties, const QStringList &required)
     json["type"] = "object";
     json["properties"] = properties.is_object() ? std::move(properties) : OrderedJson::object();
     if (!required.isEmpty())
-        json["required"] = textArray(required);
+        json["required"] = textList(required);
     return json;
+}
+
+OrderedJson textList(const QStringList &texts)
+{
+    OrderedJson array = OrderedJson::array();
+    for (const QString &text : texts)
+        array.push_back(toJsonString(text));
+    return array;
 }

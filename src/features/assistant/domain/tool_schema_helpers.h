@@ -12,3 +12,6 @@ OrderedJson sInt(const QString &description);
 OrderedJson sStrList(const QString &description);
 OrderedJson sList(const QString &description, OrderedJson items);
 OrderedJson sObj(OrderedJson properties, const QStringList &required = {});
+
+// A JSON array of the texts.
+OrderedJson textList(const QStringList &texts);

@@ -180,8 +180,7 @@ QCoro::Task<ToolResult> listTags(ToolArgs, AgentToolContext &context)
 QCoro::Task<ToolResult> itemInfo(ToolArgs args, AgentToolContext &context)
 {
     const QString given = args.str("path");
-    const QString path = co_await context.resolve(given);
-    co_await mustExist(path, given);
+    const QString path = co_await existingPath(context, given);
     LibraryAccess &library = context.library();
     const LibraryItem item = co_await library.itemAt(path);
     const bool folder = item.kind == QLatin1String("folder");
@@ -193,7 +192,7 @@ QCoro::Task<ToolResult> itemInfo(ToolArgs args, AgentToolContext &context)
     if (!folder)
         result["size"] = item.size;
     result["favorite"] = item.favorite;
-    result["tags"] = jsonList(item.tags);
+    result["tags"] = textList(item.tags);
     if (folder) {
         const QList<LibraryItem> below = co_await library.listAllUnder(path, true);
         result["contains"] = kindCounts(below);
@@ -204,8 +203,7 @@ QCoro::Task<ToolResult> itemInfo(ToolArgs args, AgentToolContext &context)
 QCoro::Task<ToolResult> readNote(ToolArgs args, AgentToolContext &context)
 {
     const QString given = args.str("path");
-    const QString path = co_await context.resolve(given);
-    co_await mustExist(path, given);
+    const QString path = co_await existingPath(context, given);
     const QString text = co_await readNoteText(context, path);
     OrderedJson result = OrderedJson::object();
     result["path"] = toJsonString(context.rel(path));
@@ -219,8 +217,7 @@ QCoro::Task<ToolResult> readNote(ToolArgs args, AgentToolContext &context)
 QCoro::Task<ToolResult> readTable(ToolArgs args, AgentToolContext &context)
 {
     const QString given = args.str("path");
-    const QString path = co_await context.resolve(given);
-    co_await mustExist(path, given);
+    const QString path = co_await existingPath(context, given);
     const OrderedJson table = co_await readTableJson(context, path);
     const OrderedJson &columns = table["columns"];
     const OrderedJson &rows = table["rows"];
@@ -236,7 +233,7 @@ QCoro::Task<ToolResult> readTable(ToolArgs args, AgentToolContext &context)
     }
     OrderedJson result = OrderedJson::object();
     result["path"] = toJsonString(context.rel(path));
-    result["columns"] = jsonList(columnTitles(table));
+    result["columns"] = textList(columnTitles(table));
     result["row_count"] = rows.size();
     result["rows"] = std::move(rowsJson);
     if (rows.size() > size_t(maxTableRows))

@@ -52,6 +52,13 @@ QCoro::Task<void> mustExist(QString path, QString shown)
         throw ToolError(QStringLiteral("Introuvable : ") + shown);
 }
 
+QCoro::Task<QString> existingPath(AgentToolContext &context, QString given)
+{
+    QString path = co_await context.resolve(given);
+    co_await mustExist(path, given);
+    co_return path;
+}
+
 QCoro::Task<bool> isFolder(QString path)
 {
     auto checking = onWorker([path] { return QFileInfo(path).isDir(); });
@@ -197,14 +204,6 @@ QString snippet(const QString &text, const QString &word)
     if (end < text.size())
         piece.append(QStringLiteral("…"));
     return piece;
-}
-
-OrderedJson jsonList(const QStringList &texts)
-{
-    OrderedJson list = OrderedJson::array();
-    for (const QString &text : texts)
-        list.push_back(toJsonString(text));
-    return list;
 }
 
 } // namespace library_tools

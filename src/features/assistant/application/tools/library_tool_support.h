@@ -22,6 +22,8 @@ extern const QStringList kindNames;
 
 // Fails with "Introuvable : shown" when nothing is at `path`.
 QCoro::Task<void> mustExist(QString path, QString shown);
+// `given` resolved, once something is known to be there.
+QCoro::Task<QString> existingPath(AgentToolContext &context, QString given);
 QCoro::Task<bool> isFolder(QString path);
 // The folder that holds `path`.
 QString parentOf(const QString &path);
@@ -48,7 +50,5 @@ OrderedJson newTable(OrderedJson columns, OrderedJson rows);
 QCoro::Task<QString> searchableText(AgentToolContext &context, LibraryItem item);
 // Around the first place the folded `word` occurs in `text`, or empty text.
 QString snippet(const QString &text, const QString &word);
-
-OrderedJson jsonList(const QStringList &texts);
 
 } // namespace library_tools

@@ -45,8 +45,7 @@ QCoro::Task<ToolResult> editNote(ToolArgs args, AgentToolContext &context)
     const QString given = args.str("path");
     const QString content = args.str("content");
     const QString mode = args.optStr("mode").value_or(QStringLiteral("replace"));
-    const QString path = co_await context.resolve(given);
-    co_await mustExist(path, given);
+    const QString path = co_await existingPath(context, given);
     static const QStringList noteExtensions{QStringLiteral(".md"), QStringLiteral(".markdown"), QStringLiteral(".txt")};
     if (!noteExtensions.contains(lowerExtension(path)))
         throw ToolError(QStringLiteral("Ce fichier n'est pas une note."));
@@ -158,8 +157,7 @@ QCoro::Task<ToolResult> editTable(ToolArgs args, AgentToolContext &context)
 {
     const QString given = args.str("path");
     const QString action = args.str("action");
-    const QString path = co_await context.resolve(given);
-    co_await mustExist(path, given);
+    const QString path = co_await existingPath(context, given);
     OrderedJson table = co_await readTableJson(context, path);
     if (applyTableAction(table, action, args))
         co_await backupToTrash(context, path);
@@ -193,8 +191,7 @@ QCoro::Task<ToolResult> renameItem(ToolArgs args, AgentToolContext &context)
 
 QCoro::Task<void> moveOne(AgentToolContext &context, QString given, QString destination)
 {
-    const QString path = co_await context.resolve(given);
-    co_await mustExist(path, given);
+    const QString path = co_await existingPath(context, given);
     co_await context.library().move(path, destination, parentOf(path));
 }
 
@@ -217,7 +214,7 @@ QCoro::Task<ToolResult> moveItems(ToolArgs args, AgentToolContext &context)
         else
             moved.append(given);
     }
-    OrderedJson result{{"destination", toJsonString(context.rel(destination))}, {"moved", jsonList(moved)}};
+    OrderedJson result{{"destination", toJsonString(context.rel(destination))}, {"moved", textList(moved)}};
     if (!failed.empty())
         result["failed"] = std::move(failed);
     co_return result;
@@ -226,8 +223,7 @@ QCoro::Task<ToolResult> moveItems(ToolArgs args, AgentToolContext &context)
 QCoro::Task<ToolResult> duplicateItem(ToolArgs args, AgentToolContext &context)
 {
     const QString given = args.str("path");
-    const QString path = co_await context.resolve(given);
-    co_await mustExist(path, given);
+    const QString path = co_await existingPath(context, given);
     const QString copy = co_await context.library().duplicate(path);
     co_return OrderedJson{{"copy", toJsonString(context.rel(copy))}};
 }
@@ -247,7 +243,7 @@ QCoro::Task<ToolResult> importFiles(ToolArgs args, AgentToolContext &context)
     OrderedJson result{{"destination", toJsonString(context.rel(destination))},
                        {"imported", sources.size() - failed.size()}};
     if (!failed.isEmpty())
-        result["failed"] = jsonList(failed);
+        result["failed"] = textList(failed);
     co_return result;
 }
 
@@ -265,12 +261,11 @@ QCoro::Task<ToolResult> setFavorite(ToolArgs args, AgentToolContext &context)
     const bool favorite = args.flag("favorite", true);
     QStringList items;
     for (const QString &given : paths) {
-        const QString path = co_await context.resolve(given);
-        co_await mustExist(path, given);
+        const QString path = co_await existingPath(context, given);
         co_await context.library().setFavorite(path, favorite, parentOf(path));
         items.append(context.rel(path));
     }
-    co_return OrderedJson{{"favorite", favorite}, {"items", jsonList(items)}};
+    co_return OrderedJson{{"favorite", favorite}, {"items", textList(items)}};
 }
 
 QStringList newTags(const QString &mode, const QStringList &current, const QStringList &given)
@@ -306,15 +301,14 @@ QCoro::Task<ToolResult> setTags(ToolArgs args, AgentToolContext &context)
         if (!tag.trimmed().isEmpty())
             tags.append(tag.trimmed());
     const QString mode = args.optStr("mode").value_or(QStringLiteral("set"));
-    const QString path = co_await context.resolve(given);
-    co_await mustExist(path, given);
+    const QString path = co_await existingPath(context, given);
     LibraryAccess &library = context.library();
     QStringList current;
     if (mode == QLatin1String("add") || mode == QLatin1String("remove"))
         current = (co_await library.itemAt(path)).tags;
     const QStringList result = newTags(mode, current, tags);
     co_await library.setTags(path, result, parentOf(path));
-    co_return OrderedJson{{"path", toJsonString(context.rel(path))}, {"tags", jsonList(result)}};
+    co_return OrderedJson{{"path", toJsonString(context.rel(path))}, {"tags", textList(result)}};
 }
 
 QCoro::Task<void> trashOne(AgentToolContext &context, QString given)
@@ -344,7 +338,7 @@ QCoro::Task<ToolResult> moveToTrash(ToolArgs args, AgentToolContext &context)
         else
             trashed.append(given);
     }
-    OrderedJson result{{"trashed", jsonList(trashed)}};
+    OrderedJson result{{"trashed", textList(trashed)}};
     if (!failed.empty())
         result["failed"] = std::move(failed);
     co_return result;
