@@ -405,6 +405,17 @@ TEST(AgentToolSecurity, HostilePathsNeverReachOutsideTheWorkspaceOrItsDataFolder
         }
     }
 }
+
+TEST(AgentToolSecurity, SearchNeverReadsThroughALinkToAFileOutside)
+{
+    Fixture f;
+    f.write("mine.md", "rien");
+    ASSERT_TRUE(QFile::link(f.outside + "/secret.md", f.at("leak.md")));
+    ASSERT_TRUE(QFile::link(f.outside, f.at("linked")));
+    const OrderedJson found = f.ok("search_library", args({{"query", "secret"}}));
+    EXPECT_FALSE(dumpJson(found).contains(QStringLiteral("match"))) << found.dump();
+    EXPECT_TRUE(f.error("read_note", args({{"path", "leak.md"}})).startsWith(QStringLiteral("Erreur : Chemin hors")));
+}
 #endif
 
 TEST(LibraryTools, ReadNoteCutsLongNotesAndListFolderPutsFoldersFirst)

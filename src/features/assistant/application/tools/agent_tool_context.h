@@ -41,7 +41,7 @@ public:
     QString rel(const QString &path) const;
     OrderedJson entryJson(const LibraryItem &item) const;
 
-    // The lexical part of resolve: no file is looked at.
+    // The lexical steps of resolve: no file is looked at.
     static QString resolveLexically(const QString &root, const QString &path, bool anywhere);
     // Blocking: the first link on the way from `root` to `path` that leads out of the workspace
     // or into its data folder, or nothing. Runs on a worker.
