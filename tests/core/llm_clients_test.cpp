@@ -126,6 +126,30 @@ data: [DONE]
     EXPECT_FALSE(server.requests()[0].headers.contains("authorization"));
 }
 
+TEST(OpenAiCompatibleClient, StreamedRefusalKeepsItsText)
+{
+    Server server;
+    OpenAiCompatibleClient client("k", "m", server.url("/v1"), nullptr, fast);
+    server.enqueue(recorded(R"(data: {"choices":[{"index":0,"delta":{"role":"assistant","content":null,"refusal":""}}]}
+
+data: {"choices":[{"index":0,"delta":{"refusal":"I can't "}}]}
+
+data: {"choices":[{"index":0,"delta":{"refusal":"help with that."}}]}
+
+data: {"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]}
+
+data: [DONE]
+
+)"));
+    const StreamRun run = streamOnce(client);
+    ASSERT_FALSE(run.error) << run.error->text().toStdString();
+    const QList<LlmEvent> pieces{TextDelta{"I can't "}, TextDelta{"help with that."}};
+    EXPECT_EQ(run.events.mid(0, 2), pieces);
+    EXPECT_EQ(run.reply().message.text, "I can't help with that.");
+    EXPECT_TRUE(run.reply().refused);
+    EXPECT_EQ(run.reply().message.raw["openai"]["refusal"], "I can't help with that.");
+}
+
 TEST(OpenAiCompatibleClient, WholeReplies)
 {
     struct Case {
@@ -325,6 +349,26 @@ TEST(AnthropicClient, StreamsThinkingWithSignatureTextAndToolInputInPieces)
     EXPECT_EQ(server.requests()[1].json()["messages"][1], (OrderedJson{{"role", "assistant"}, {"content", blocks}}));
 }
 
+TEST(AnthropicClient, MessageStopEndsTheTurnWhateverTheConnectionDoesNext)
+{
+    const QByteArray turn = "event: content_block_start\n"
+                            R"(data: {"type":"content_block_start","index":0,"content_block":{"type":"text","text":"Fini."}})"
+                            "\n\nevent: message_delta\n"
+                            R"(data: {"type":"message_delta","delta":{"stop_reason":"end_turn"}})"
+                            "\n\nevent: message_stop\n"
+                            R"(data: {"type":"message_stop"})"
+                            "\n\n";
+    Server server;
+    AnthropicClient client("k", "m", server.url(), nullptr, fast);
+    for (const auto ending : {Server::Ending::hold, Server::Ending::drop}) {
+        server.enqueue(Server::sse({turn}, 1, ending));
+        const StreamRun run = streamOnce(client);
+        ASSERT_FALSE(run.error) << run.error->text().toStdString();
+        EXPECT_EQ(run.reply().message.text, "Fini.");
+        EXPECT_EQ(run.reply().stopReason, QString("end_turn"));
+    }
+}
+
 TEST(AnthropicClient, OfficialHostGetsFallbackAndEagerStreaming)
 {
     struct Case {
@@ -433,6 +477,25 @@ TEST(GeminiClient, StreamsThoughtsTextAndCallsAndJoinsPlainText)
     EXPECT_EQ(request.path, "/v1beta/models/gemini-2.5-flash:streamGenerateContent?alt=sse");
     EXPECT_EQ(request.headers.value("x-goog-api-key"), "AIza-test");
     EXPECT_EQ(request.body, QByteArray(R"({"systemInstruction":{"parts":[{"text":"Tu es Zelmi."}]},"contents":[{"role":"user","parts":[{"text":"liste"}]}],"generationConfig":{"thinkingConfig":{"includeThoughts":true}},"tools":[{"functionDeclarations":[{"name":"list_folder","description":"Liste un dossier","parameters":{"type":"OBJECT","properties":{"path":{"type":"STRING"}},"required":["path"]}},{"name":"list_tags","description":"Liste les étiquettes"}]}]})"));
+}
+
+TEST(GeminiClient, PiecesOfOtherCandidatesAreNeverJoined)
+{
+    Server server;
+    GeminiClient client("k", "gemini-2.5-flash", server.url("/v1beta"), nullptr, fast);
+    server.enqueue(recorded(R"(data: {"candidates":[{"index":0,"content":{"role":"model","parts":[{"text":"Un "}]}}]}
+
+data: {"candidates":[{"index":1,"content":{"role":"model","parts":[{"text":"Autre "}]}}]}
+
+data: {"candidates":[{"index":1,"content":{"parts":[{"text":"réponse"}]},"finishReason":"MAX_TOKENS"},{"index":0,"content":{"parts":[{"text":"deux"}]},"finishReason":"STOP"}]}
+
+)"));
+    const StreamRun run = streamOnce(client);
+    ASSERT_FALSE(run.error) << run.error->text().toStdString();
+    const QList<LlmEvent> pieces{TextDelta{"Un "}, TextDelta{"deux"}};
+    EXPECT_EQ(run.events.mid(0, run.events.size() - 1), pieces);
+    EXPECT_EQ(run.reply().message.text, "Un deux");
+    EXPECT_EQ(run.reply().stopReason, QString("STOP"));
 }
 
 TEST(GeminiClient, BlockedPromptIsARefusalNotAnError)

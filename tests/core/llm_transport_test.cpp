@@ -1,4 +1,7 @@
+#include "core/l10n/app_strings.h"
+#include "features/assistant/application/llm_failure_text.h"
 #include "features/assistant/data/anthropic_client.h"
+#include "features/assistant/data/gemini_client.h"
 #include "features/assistant/data/llm_client.h"
 #include "features/assistant/data/openai_compatible_client.h"
 
@@ -66,6 +69,27 @@ TEST_F(LlmTransportTest, ErrorBodiesBecomeServiceFailures)
     ASSERT_TRUE(run.error);
     EXPECT_EQ(run.error->text(), "HTTP 401 — invalid x-api-key");
     EXPECT_TRUE(run.events.isEmpty());
+}
+
+TEST_F(LlmTransportTest, AnInvalidKeyNamedInABadRequestGetsTheKeyHint)
+{
+    GeminiClient gemini("AIza-bad", "gemini-2.5-flash", server.url("/v1beta"), nullptr, fast);
+    const struct {
+        QByteArray body;
+        bool rejected;
+    } cases[] = {
+        {R"({"error":{"code":400,"message":"API key not valid.","status":"INVALID_ARGUMENT","details":[{"@type":"type.googleapis.com/google.rpc.ErrorInfo","reason":"API_KEY_INVALID"}]}})", true},
+        {R"({"error":{"code":400,"message":"API key not valid.","status":"INVALID_ARGUMENT","details":[{"reason":"OTHER"}]}})", false},
+    };
+    const AppStrings en("en");
+    for (const auto &c : cases) {
+        server.enqueue(Server::json(400, c.body));
+        const StreamRun run = streamOnce(gemini);
+        ASSERT_TRUE(run.error);
+        EXPECT_EQ(run.error->keyRejected(), c.rejected);
+        EXPECT_EQ(describeLlmFailure(*run.error, en),
+                  "HTTP 400 — API key not valid." + (c.rejected ? u' ' + en.llmHintAuth() : QString()));
+    }
 }
 
 TEST_F(LlmTransportTest, RequestCarriesJsonBodyAndProtocolHeaders)
@@ -143,6 +167,7 @@ TEST_F(LlmTransportTest, StreamFailures)
         ASSERT_TRUE(run.error) << c.name;
         EXPECT_EQ(run.error->failure(), c.failure) << c.name;
         EXPECT_EQ(run.error->statusCode(), std::nullopt) << c.name;
+        EXPECT_FALSE(run.error->stoppedByUser()) << c.name;
         if (!c.message.isNull()) {
             EXPECT_EQ(run.error->message(), c.message) << c.name;
         }
@@ -182,6 +207,7 @@ TEST_F(LlmTransportTest, CancelEndsTheRequestAtOnceAndTheClientStaysUsable)
     const StreamRun run = streamOnce(slow);
     ASSERT_TRUE(run.error);
     EXPECT_TRUE(run.error->failure() == LlmFailure::interrupted || run.error->failure() == LlmFailure::connection);
+    EXPECT_TRUE(run.error->stoppedByUser());
     EXPECT_LT(clock.elapsed(), 2000);
 
     server.enqueue(Server::json(200, R"({"data":[{"id":"b"},{"id":"a"}]})"));
@@ -199,6 +225,7 @@ TEST_F(LlmTransportTest, DestroyingTheClientFailsItsRequestsAsInterrupted)
         const StreamRun run = streamOnce(*doomed);
         ASSERT_TRUE(run.error) << shared;
         EXPECT_EQ(run.error->failure(), LlmFailure::interrupted) << shared;
+        EXPECT_FALSE(run.error->stoppedByUser()) << shared;
         EXPECT_EQ(run.events, QList<LlmEvent>{TextDelta{"a"}}) << shared;
     }
 }

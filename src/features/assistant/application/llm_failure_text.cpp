@@ -32,7 +32,7 @@ QString describeLlmFailure(const LlmException &error, const AppStrings &strings)
     if (!status)
         return text;
     text = QStringLiteral("HTTP %1 — ").arg(*status) + text;
-    if (*status == 401 || *status == 403)
+    if (*status == 401 || *status == 403 || error.keyRejected())
         text += u' ' + strings.llmHintAuth();
     else if (*status == 404)
         text += u' ' + strings.llmHintNotFound();

@@ -150,6 +150,8 @@ QCoro::Task<void> AnthropicClient::stream(QList<ChatMessage> messages, QString s
     std::map<long long, OrderedJson> blocks;
     std::map<long long, QString> arguments;
     std::optional<QString> stopReason;
+    // The turn is complete at "message_stop", whatever the connection does afterwards.
+    bool stopped = false;
 
     auto append = [](OrderedJson &block, const char *key, const QString &piece) {
         block[key] = toJsonString(textOf(field(block, key)) + piece);
@@ -208,8 +210,11 @@ QCoro::Task<void> AnthropicClient::stream(QList<ChatMessage> messages, QString s
                           if (const auto *delta = field(record, "delta"))
                               if (const auto *stop = field(*delta, "stop_reason"); stop && stop->is_string())
                                   stopReason = fromJsonString(*stop);
+                      } else if (type == u"message_stop") {
+                          stopped = true;
                       }
-                  });
+                  },
+                  [&] { return stopped; });
 
     OrderedJson list = OrderedJson::array();
     for (auto &[index, block] : blocks)

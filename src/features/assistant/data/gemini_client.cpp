@@ -17,6 +17,27 @@ const OrderedJson *firstCandidate(const OrderedJson &response)
     return &candidates->front();
 }
 
+// The candidate of a streamed piece that continues the followed one: the first candidate fixes
+// the index (its "index", or its position) for the rest of the stream.
+const OrderedJson *followedCandidate(const OrderedJson &response, std::optional<long long> &followed)
+{
+    const auto *candidates = field(response, "candidates");
+    if (!candidates || !candidates->is_array())
+        return nullptr;
+    for (size_t i = 0; i < candidates->size(); ++i) {
+        const auto &candidate = (*candidates)[i];
+        if (!candidate.is_object())
+            continue;
+        const auto *index = field(candidate, "index");
+        const long long at = index && index->is_number_integer() ? index->get<long long>() : (long long)i;
+        if (!followed)
+            followed = at;
+        if (at == *followed)
+            return &candidate;
+    }
+    return nullptr;
+}
+
 const OrderedJson *partsOf(const OrderedJson &candidate)
 {
     const auto *content = field(candidate, "content");
@@ -232,13 +253,15 @@ QCoro::Task<void> GeminiClient::stream(QList<ChatMessage> messages, QString syst
     OrderedJson collected = OrderedJson::array();
     std::optional<QString> finishReason;
     std::optional<QString> blocked;
+    std::optional<long long> followed;
 
     co_await _sse(_url(baseUrl() + "/" + _modelPath() + ":streamGenerateContent?alt=sse"), _headers(),
                   _body(messages, system, tools),
                   [&](const std::optional<QString> &, const OrderedJson &record) {
-                      const auto *candidate = firstCandidate(record);
+                      const auto *candidate = followedCandidate(record, followed);
                       if (!candidate) {
-                          blocked = _blockReason(record);
+                          if (!firstCandidate(record))
+                              blocked = _blockReason(record);
                           return;
                       }
                       if (const auto *parts = partsOf(*candidate)) {

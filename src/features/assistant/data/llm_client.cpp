@@ -115,6 +115,32 @@ HttpLlmClient::ReplyPtr::~ReplyPtr()
 
 namespace {
 
+// Set on the replies that cancel() aborts, so their failure reads as the user's stop.
+const char *const stoppedByUserProperty = "tolvaneStoppedByUser";
+
+// A failure of `reply`, told apart as the user's stop when cancel() aborted it.
+LlmException replyFailure(QNetworkReply *reply, QString message, LlmFailure failure)
+{
+    LlmException error(std::move(message), failure);
+    error.setStoppedByUser(reply && reply->property(stoppedByUserProperty).toBool());
+    return error;
+}
+
+// Google's services name the cause of a 400 in "error"."details"[]."reason".
+bool namesInvalidKey(const OrderedJson &body)
+{
+    const auto error = body.find("error");
+    if (error == body.end() || !error->is_object())
+        return false;
+    const auto details = error->find("details");
+    if (details == error->end() || !details->is_array())
+        return false;
+    for (const auto &detail : *details)
+        if (detail.is_object() && detail.value("reason", OrderedJson()) == "API_KEY_INVALID")
+            return true;
+    return false;
+}
+
 // The reply died with its HTTP client while we waited.
 void ensureAlive(const HttpLlmClient::ReplyPtr &reply)
 {
@@ -169,9 +195,12 @@ void HttpLlmClient::cancel()
     // Abort first so every pending read fails on the spot, then start over with a fresh client.
     const auto replies = std::exchange(_inFlight, {});
     _retired.push_back(std::exchange(_owned, std::make_unique<QNetworkAccessManager>()));
-    for (const auto &reply : replies)
-        if (reply)
+    for (const auto &reply : replies) {
+        if (reply) {
+            reply->setProperty(stoppedByUserProperty, true);
             reply->abort();
+        }
+    }
 }
 
 QCoro::Task<HttpLlmClient::ReplyPtr> HttpLlmClient::_open(QByteArray method, QUrl uri,
@@ -203,7 +232,7 @@ QCoro::Task<HttpLlmClient::ReplyPtr> HttpLlmClient::_open(QByteArray method, QUr
     }
     if (!statusOf(reply.get())) {
         if (reply->error() != QNetworkReply::NoError)
-            throw LlmException(reply->errorString(), LlmFailure::connection);
+            throw replyFailure(reply.get(), reply->errorString(), LlmFailure::connection);
         throw LlmException(QStringLiteral("no response"), LlmFailure::connection);
     }
     co_return reply;
@@ -224,9 +253,14 @@ QCoro::Task<void> HttpLlmClient::_fail(ReplyPtr reply, std::chrono::milliseconds
     bytes += reply->readAll();
     const QString text = lenientUtf8(bytes);
     std::optional<QString> message;
-    if (const auto json = parseJson(bytes); json && json->is_object())
+    bool invalidKey = false;
+    if (const auto json = parseJson(bytes); json && json->is_object()) {
         message = _errorMessage(*json);
-    throw LlmException(message.value_or(_clip(text)), LlmFailure::service, status);
+        invalidKey = namesInvalidKey(*json);
+    }
+    LlmException error(message.value_or(_clip(text)), LlmFailure::service, status);
+    error.setKeyRejected(invalidKey);
+    throw error;
 }
 
 QCoro::Task<OrderedJson> HttpLlmClient::_send(QByteArray method, QUrl uri, Headers headers,
@@ -243,7 +277,7 @@ QCoro::Task<OrderedJson> HttpLlmClient::_send(QByteArray method, QUrl uri, Heade
         ensureAlive(reply);
     }
     if (reply->error() != QNetworkReply::NoError)
-        throw LlmException(reply->errorString(), LlmFailure::interrupted);
+        throw replyFailure(reply.get(), reply->errorString(), LlmFailure::interrupted);
     const QByteArray bytes = reply->readAll();
     std::optional<OrderedJson> json;
     if (!lenientUtf8(bytes).isEmpty())
@@ -295,7 +329,7 @@ QCoro::Task<void> HttpLlmClient::_sse(QUrl uri, Headers headers, OrderedJson bod
         ensureAlive(reply);
     }
     if (reply->error() != QNetworkReply::NoError)
-        throw LlmException(reply->errorString(), LlmFailure::interrupted);
+        throw replyFailure(reply.get(), reply->errorString(), LlmFailure::interrupted);
     handle(parser.finish());
 }
 

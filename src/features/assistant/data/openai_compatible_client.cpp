@@ -172,6 +172,8 @@ QCoro::Task<void> OpenAiCompatibleClient::stream(QList<ChatMessage> messages, QS
     QString text;
     QString reasoning;
     bool refusal = false;
+    // Shown to the user like an answer, so a declined request is not a blank turn.
+    QString refusalText;
     std::map<long long, Call> calls;
 
     co_await _sse(_url(baseUrl() + "/chat/completions"), _headers(), _body(messages, system, tools, true),
@@ -195,8 +197,13 @@ QCoro::Task<void> OpenAiCompatibleClient::stream(QList<ChatMessage> messages, QS
                           reasoning += piece;
                           onEvent(ThinkingDelta{piece});
                       }
-                      if (const auto *r = field(*delta, "refusal"); r && r->is_string())
+                      if (const auto *r = field(*delta, "refusal"); r && r->is_string()) {
                           refusal = true;
+                          if (const QString piece = fromJsonString(*r); !piece.isEmpty()) {
+                              refusalText += piece;
+                              onEvent(TextDelta{piece});
+                          }
+                      }
                       const auto *toolCalls = field(*delta, "tool_calls");
                       if (!toolCalls || !toolCalls->is_array())
                           return;
@@ -237,9 +244,13 @@ QCoro::Task<void> OpenAiCompatibleClient::stream(QList<ChatMessage> messages, QS
                              {{"name", toJsonString(call.name)}, {"arguments", toJsonString(call.arguments)}}}});
         ++position;
     }
-    onEvent(ReplyDone{_reply(finishReason, rawCalls,
-                             reasoning.isEmpty() ? std::nullopt : std::optional<QString>(reasoning),
-                             refusal, text)});
+    LlmReply reply = _reply(finishReason, rawCalls,
+                            reasoning.isEmpty() ? std::nullopt : std::optional<QString>(reasoning), refusal, text);
+    if (!refusalText.isEmpty()) {
+        reply.message.text += refusalText;
+        reply.message.raw["openai"]["refusal"] = toJsonString(refusalText);
+    }
+    onEvent(ReplyDone{std::move(reply)});
 }
 
 QCoro::Task<QStringList> OpenAiCompatibleClient::listModels()

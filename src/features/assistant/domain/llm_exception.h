@@ -17,8 +17,17 @@ public:
     LlmFailure failure() const noexcept { return _failure; }
     QString text() const;
 
+    // The request ended because the user stopped it, not because the network failed.
+    bool stoppedByUser() const noexcept { return _stoppedByUser; }
+    void setStoppedByUser(bool stopped) noexcept { _stoppedByUser = stopped; }
+    // The service said the API key itself is wrong, whatever the status.
+    bool keyRejected() const noexcept { return _keyRejected; }
+    void setKeyRejected(bool rejected) noexcept { _keyRejected = rejected; }
+
 private:
     QString _message;
     std::optional<int> _statusCode;
     LlmFailure _failure;
+    bool _stoppedByUser = false;
+    bool _keyRejected = false;
 };

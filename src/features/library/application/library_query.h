@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/formatting/search_fold.h"
 #include "features/library/domain/library_entry.h"
 
 #include <QList>
@@ -23,9 +24,6 @@ QList<LibraryEntry> sortEntries(QList<LibraryEntry> entries, SortOption option);
 // What the browse screen shows in `folder` for a kind filter, from the recursive listing of
 // `folder`: the direct children that are, or hold, entries of that kind, nearest first.
 QList<LibraryEntry> entriesForFilter(const QList<LibraryEntry> &entries, const QString &folder, EntryKind kind);
-
-// Lower case with the French accents removed; every other character is kept.
-QString foldForSearch(const QString &text);
 
 // The query matches as one piece, in the display name or in any tag.
 bool entryMatchesQuery(const LibraryEntry &entry, const QString &query);
