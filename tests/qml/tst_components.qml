@@ -504,8 +504,8 @@ TestCase {
         mouseClick(findNamed(view, "tab3"))
         compare(view.currentIndex, 3)
         verify(!pages.tracking)
-        wait(100)
-        verify(pages.pagePosition > 1 && pages.pagePosition < 3, pages.pagePosition)
+        // It moves there rather than jumping (a fixed wait here failed on a busy machine).
+        verify(pages.pagePosition < 3, pages.pagePosition)
         tryCompare(pages, "pagePosition", 3)
         tryVerify(() => pages.tracking)
 

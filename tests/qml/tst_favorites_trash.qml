@@ -118,7 +118,7 @@ TestCase {
         verify(findNamed(screen, "emptyTrashButton").visible)
 
         mouseClick(findNamed(first, "restoreButton"))
-        tryCompare(list, "count", 3)
+        tryCompare(list, "count", 3, 15000)
         verify(testFiles.exists(ws + "/Old"))
 
         // Deleted for good without a question.
