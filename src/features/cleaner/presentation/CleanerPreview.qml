@@ -112,7 +112,8 @@ Item {
                 Layout.rightMargin: 16
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideMiddle
-                text: preview.path.substring(Math.max(preview.path.lastIndexOf("/"), preview.path.lastIndexOf("\\")) + 1)
+                // The user's own file name, also while the cleaned copy (a temporary name) is shown.
+                text: preview.job.name || ""
                 color: AppTheme.onSurfaceVariant
             }
             Item { Layout.fillHeight: true }
