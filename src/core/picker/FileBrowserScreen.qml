@@ -231,6 +231,7 @@ Page {
                                 sourceSize.width: 96
                                 fillMode: Image.PreserveAspectCrop
                                 asynchronous: true
+                                autoTransform: true
                                 clip: true
                             }
                             AppIcon {

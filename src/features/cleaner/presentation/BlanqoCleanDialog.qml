@@ -70,6 +70,8 @@ AppDialog {
             fillMode: Image.PreserveAspectFit
             asynchronous: true
             visible: status === Image.Ready
+            // Photos stand the way the camera held them.
+            autoTransform: true
         }
         AppIcon {
             objectName: "blanqoPreviewIcon"

@@ -31,6 +31,8 @@ Rectangle {
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
         cache: true
+        // Photos stand the way the camera held them.
+        autoTransform: true
     }
     // Clipping is rectangular: the picture's corners are covered instead.
     RoundedCorners {
