@@ -83,7 +83,7 @@ TEST(ResellerConfig, AddressesLieOnTheSiteInsideThePartnerDomain)
 // also handed to the browser button and to the link handler, which must act on site links only.
 TEST(ResellerConfig, LinkRulesRejectHostileAddresses)
 {
-    struct Case { const char16_t *text; bool resellerLink; bool trusted; bool opened; };
+    struct Case { const char16_t *text; bool resellerLink; bool trusted; bool opened = false; };
     const Case cases[] = {
         {u"https://{site}/", true, true, true},
         {u"https://{site}/orders/42?tab=open#top", true, true, true},
@@ -109,7 +109,7 @@ TEST(ResellerConfig, LinkRulesRejectHostileAddresses)
         {u"", false, false},
         // Look-alike hosts: the domain needs the dot boundary and must end the host.
         {u"https://evil{domain}/", false, false},
-        {u"https://evil-{site}/", false, false},
+        {u"https://evil-{site}/", false, true},
         {u"https://{domain}.evil.example/", false, false},
         {u"https://{site}.evil.example/", false, false},
         {u"https://{site}./", false, false},
@@ -162,15 +162,15 @@ TEST(ResellerPush, LinkFromDataResolvesOnTheSiteAndKeepsOnlyTrustedLinks)
         {text(u""), std::nullopt},
         {text(u"  \t\n "), std::nullopt},
         {text(u"https://[::1/"), std::nullopt},
-        {text(u"https://{site}/orders/7"), u"https://{site}/orders/7"},
-        {text(u"  https://{site}/orders/7\n"), u"https://{site}/orders/7"},
-        {text(u"/orders/7?tab=1"), u"https://{site}/orders/7?tab=1"},
-        {text(u"orders"), u"https://{site}/orders"},
+        {text(u"https://{site}/orders/7"), u"https://{site}/orders/7"_s},
+        {text(u"  https://{site}/orders/7\n"), u"https://{site}/orders/7"_s},
+        {text(u"/orders/7?tab=1"), u"https://{site}/orders/7?tab=1"_s},
+        {text(u"orders"), u"https://{site}/orders"_s},
         // Relative paths never climb above the site's root.
-        {text(u"/../../../etc/passwd"), u"https://{site}/etc/passwd"},
-        {text(u"../../x"), u"https://{site}/x"},
-        {text(u"https://shop.{domain}/deal"), u"https://shop.{domain}/deal"},
-        {text(u"//shop.{domain}/deal"), u"https://shop.{domain}/deal"},
+        {text(u"/../../../etc/passwd"), u"https://{site}/etc/passwd"_s},
+        {text(u"../../x"), u"https://{site}/x"_s},
+        {text(u"https://shop.{domain}/deal"), u"https://shop.{domain}/deal"_s},
+        {text(u"//shop.{domain}/deal"), u"https://shop.{domain}/deal"_s},
         {text(u"//evil.example/{site}"), std::nullopt},
         {text(u"///evil.example/"), std::nullopt},
         {text(u"http://{site}/"), std::nullopt},

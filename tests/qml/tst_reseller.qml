@@ -31,6 +31,7 @@ TestCase {
     }
     function page(shell) { return shell.pageStack.currentItem }
     function named(shell, name) {
+        tryCompare(shell.pageStack, "busy", false)
         tryVerify(() => findNamed(page(shell), name) !== null, 3000, name + " shown")
         return findNamed(page(shell), name)
     }
