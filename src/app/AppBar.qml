@@ -17,7 +17,8 @@ ToolBar {
     default property alias actions: actionRow.data
     signal backClicked()
 
-    implicitHeight: barHeight
+    // A title may ask for more room (the header title with the mode badge).
+    implicitHeight: Math.max(barHeight, titleLoader.item && titleLoader.item.toolbarHeight ? titleLoader.item.toolbarHeight : 0)
     Material.background: AppTheme.background
     Material.elevation: 0
 
@@ -36,6 +37,7 @@ ToolBar {
             onClicked: bar.backClicked()
         }
         Loader {
+            id: titleLoader
             Layout.fillWidth: true
             sourceComponent: bar.titleItem ? bar.titleItem : textTitle
         }

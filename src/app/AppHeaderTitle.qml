@@ -4,11 +4,13 @@ import QtQuick.Layouts
 import Tolvane
 
 // "Tolvane", preceded by the icon in the compact layout where no rail shows it; with the mode
-// badge below it when the reseller flag or mode is on.
+// badge below it when the reseller flag or mode is on, in a taller bar.
 ColumnLayout {
     id: title
     readonly property bool compact: (Window.window ? Window.window.width : 1280) < 840
     readonly property bool badgeVisible: App.settings.reseller || App.settings.appMode === "reseller"
+    // Read by AppBar.
+    readonly property int toolbarHeight: badgeVisible ? 68 : 56
     spacing: 3
 
     RowLayout {
@@ -30,5 +32,8 @@ ColumnLayout {
             color: AppTheme.onSurface
         }
     }
-    ModeBadge { visible: title.badgeVisible }
+    ModeBadge {
+        visible: title.badgeVisible
+        Layout.maximumWidth: title.width
+    }
 }

@@ -14,7 +14,6 @@ AppPage {
         : "library"
     contentShown: view !== "loading" && body.status === Loader.Ready
                   && (body.item.contentShown === undefined || body.item.contentShown)
-    readonly property int barHeight: App.settings.reseller || App.settings.appMode === "reseller" ? 68 : 56
 
     // The features' pages are compiled when their view is first shown, not with the frame.
     property var componentCache: ({})
@@ -27,8 +26,6 @@ AppPage {
     Loader {
         id: body
         anchors.fill: parent
-        // The reseller home is a placeholder page: it needs the route to know it is the start page.
-        onLoaded: if (page.view === "reseller") item.routePath = Qt.binding(() => page.routePath)
         sourceComponent: {
             switch (page.view) {
             case "reseller": return page.featurePage("reseller/presentation/ResellerHome.qml")
@@ -48,7 +45,7 @@ AppPage {
         id: failed
         Page {
             background: null
-            header: AppBar { titleItem: Component { AppHeaderTitle {} } barHeight: page.barHeight }
+            header: AppBar { titleItem: Component { AppHeaderTitle {} } }
             Label { anchors.centerIn: parent; text: App.strings.genericError; color: AppTheme.onSurfaceVariant }
         }
     }
@@ -56,7 +53,7 @@ AppPage {
         id: choose
         Page {
             background: null
-            header: AppBar { titleItem: Component { AppHeaderTitle {} } barHeight: page.barHeight }
+            header: AppBar { titleItem: Component { AppHeaderTitle {} } }
             Loader { anchors.fill: parent; source: "qrc:/qt/qml/Tolvane/features/home/presentation/FolderChoicePanel.qml" }
         }
     }

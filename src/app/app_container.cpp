@@ -60,7 +60,12 @@ AppContainer::AppContainer(Services services, QObject *parent)
       _tariffs(new TariffsController(std::make_shared<TariffStore>(TariffStore::defaultFilePath()), this)),
       _cleaner(new CleanerController(std::make_shared<MetadataCleanerService>(), _libraryController, this)),
       _editMode(new EditMode(this)),
-      _router(new Router(this))
+      _router(new Router(this)),
+      _reseller(new ResellerSpace(_settings, std::move(services.urlOpener), this)),
+      _resellerPush(std::make_unique<ResellerPush>(std::move(services.push))),
+      _resellerLinks(new ResellerLinkHandler(_settings, _reseller->pending(), _resellerPush.get(),
+                                             [router = _router] { router->go(QStringLiteral("/")); },
+                                             ResellerLinkHandler::systemClock(), this))
 {
     _strings = {new AppStrings(QStringLiteral("fr"), this), new AppStrings(QStringLiteral("en"), this),
                 new AppStrings(QStringLiteral("mg"), this)};

@@ -3,6 +3,7 @@
 #include "app/router.h"
 #include "core/l10n/app_strings.h"
 #include "core/providers/edit_mode.h"
+#include "core/services/url_opener.h"
 #include "core/settings/settings_controller.h"
 #include "core/workspace/workspace_controller.h"
 #include "features/accounting/application/ledger_controller.h"
@@ -10,6 +11,9 @@
 #include "features/fees/application/tariffs_controller.h"
 #include "features/library/application/library_controller.h"
 #include "features/library/application/library_state.h"
+#include "features/reseller/application/reseller_link_handler.h"
+#include "features/reseller/application/reseller_push.h"
+#include "features/reseller/application/reseller_space.h"
 #include "features/tasks/application/tasks_state.h"
 
 #include <QObject>
@@ -38,6 +42,8 @@ class AppContainer : public QObject {
     Q_PROPERTY(TariffsController *tariffs READ tariffs CONSTANT)
     Q_PROPERTY(CleanerController *cleaner READ cleaner CONSTANT)
     Q_PROPERTY(EditMode *editMode READ editMode CONSTANT)
+    Q_PROPERTY(ResellerSpace *reseller READ reseller CONSTANT)
+    Q_PROPERTY(ResellerLinkHandler *resellerLinks READ resellerLinks CONSTANT)
     Q_PROPERTY(Router *router READ router CONSTANT)
     Q_PROPERTY(AppStrings *strings READ strings NOTIFY stringsChanged)
     Q_PROPERTY(QString title READ title CONSTANT)
@@ -47,6 +53,9 @@ public:
     struct Services {
         std::shared_ptr<SettingsService> settings;
         std::shared_ptr<WorkspaceService> workspace;
+        // The default browser, and the platform's push messaging (none on the desktop).
+        std::shared_ptr<UrlOpener> urlOpener = std::make_shared<DesktopUrlOpener>();
+        std::shared_ptr<PushPlatform> push = std::make_shared<DesktopPushPlatform>();
     };
 
     explicit AppContainer(Services services, QObject *parent = nullptr);
@@ -68,6 +77,8 @@ public:
     TariffsController *tariffs() const { return _tariffs; }
     CleanerController *cleaner() const { return _cleaner; }
     EditMode *editMode() const { return _editMode; }
+    ResellerSpace *reseller() const { return _reseller; }
+    ResellerLinkHandler *resellerLinks() const { return _resellerLinks; }
     Router *router() const { return _router; }
     AppStrings *strings() const;
     QString title() const { return QStringLiteral("Tolvane"); }
@@ -96,6 +107,9 @@ private:
     CleanerController *_cleaner;
     EditMode *_editMode;
     Router *_router;
+    ResellerSpace *_reseller;
+    std::unique_ptr<ResellerPush> _resellerPush;
+    ResellerLinkHandler *_resellerLinks;
     std::array<AppStrings *, 3> _strings{};
     QStringList _arguments;
     QString _language;

@@ -69,6 +69,9 @@ void Router::handleSystemBack()
     case SystemBackAction::goMenu:
         go(QStringLiteral("/menu"));
         break;
+    case SystemBackAction::goAbout:
+        go(QStringLiteral("/about"));
+        break;
     case SystemBackAction::closeApp:
         emit closeRequested();
         break;

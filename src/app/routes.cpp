@@ -83,6 +83,9 @@ SystemBackAction systemBackAction(const QString &path, bool rootCanPop)
         return SystemBackAction::popRoot;
     if (startsWithAny(path, {u"/accounting", u"/task", u"/settings"}))
         return SystemBackAction::goMenu;
+    // The professional access is reached from the about screen.
+    if (path == u"/pro")
+        return SystemBackAction::goAbout;
     if (path == u"/")
         return SystemBackAction::closeApp;
     return SystemBackAction::goHome;

@@ -26,7 +26,7 @@ int selectedDestinationForPath(const QString &path);
 QString destinationPath(int index);
 
 // What the frame does on a system back that no nested page absorbed.
-enum class SystemBackAction { popRoot, goMenu, closeApp, goHome };
+enum class SystemBackAction { popRoot, goMenu, goAbout, closeApp, goHome };
 SystemBackAction systemBackAction(const QString &path, bool rootCanPop);
 
 // The screen a location shows, after the fallbacks for missing required parameters.

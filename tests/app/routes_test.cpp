@@ -80,6 +80,10 @@ TEST(Router, SystemBack)
     router.handleSystemBack();
     EXPECT_EQ(router.path(), QStringLiteral("/menu"));
 
+    router.go(QStringLiteral("/pro"));
+    router.handleSystemBack();
+    EXPECT_EQ(router.path(), QStringLiteral("/about"));
+
     router.go(QStringLiteral("/task/edit?id=1"));
     EXPECT_EQ(router.selectedDestination(), 4);
     router.handleSystemBack();

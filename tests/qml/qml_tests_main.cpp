@@ -1,4 +1,5 @@
 #include "app/app_container.h"
+#include "support/recording_url_opener.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -18,7 +19,17 @@
 class TestFiles : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    TestFiles(std::shared_ptr<RecordingUrlOpener> opener, QObject *parent)
+        : QObject(parent), _opener(std::move(opener)) {}
+    // What the screens asked the system to open, in order.
+    Q_INVOKABLE QStringList openedUrls() const
+    {
+        QStringList urls;
+        for (const QUrl &url : _opener->opened)
+            urls.append(url.toString());
+        return urls;
+    }
+    Q_INVOKABLE void clearOpenedUrls() const { _opener->opened.clear(); }
     Q_INVOKABLE bool write(const QString &path, const QString &text) const
     {
         QDir().mkpath(QFileInfo(path).path());
@@ -56,6 +67,9 @@ public:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
+
+private:
+    std::shared_ptr<RecordingUrlOpener> _opener;
 };
 
 // Each test file gets the application container over throw-away folders.
@@ -71,16 +85,19 @@ public slots:
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         auto *dir = new QTemporaryDir();
+        // No browser starts from a test.
+        auto opener = std::make_shared<RecordingUrlOpener>();
         dir->setAutoRemove(true);
         AppContainer::Services services{
             std::make_shared<SettingsService>(dir->filePath(QStringLiteral("support"))),
             std::make_shared<WorkspaceService>(dir->filePath(QStringLiteral("support")),
                                                std::make_shared<StoragePermissionService>(),
-                                               dir->filePath(QStringLiteral("Documents")))};
+                                               dir->filePath(QStringLiteral("Documents"))),
+            opener};
         auto *container = new AppContainer(std::move(services), engine);
         // Test files get a scratch folder of their own.
         engine->rootContext()->setContextProperty(QStringLiteral("testDir"), QDir(dir->path()).canonicalPath());
-        engine->rootContext()->setContextProperty(QStringLiteral("testFiles"), new TestFiles(engine));
+        engine->rootContext()->setContextProperty(QStringLiteral("testFiles"), new TestFiles(opener, engine));
         connect(container, &QObject::destroyed, [dir] { delete dir; });
         AppContainer::setInstance(container);
     }

@@ -123,9 +123,16 @@ QCoro::Task<void> SettingsController::setAppMode(AppMode mode)
     });
 }
 
+namespace {
+AppSettings signedOut(const AppSettings &s)
+{
+    return s.withReseller(false).withAppMode(AppMode::clipboard);
+}
+} // namespace
+
 QCoro::Task<void> SettingsController::signOutReseller()
 {
-    return _update([](const AppSettings &s) { return std::optional(s.withReseller(false).withAppMode(AppMode::clipboard)); });
+    return _update([](const AppSettings &s) { return std::optional(signedOut(s)); });
 }
 
 void SettingsController::_changeNow(Change change)
@@ -206,4 +213,9 @@ void SettingsController::changeAppMode(const QString &name)
                 return std::nullopt;
             return s.withAppMode(mode);
         });
+}
+
+void SettingsController::leaveReseller()
+{
+    _changeNow([](const AppSettings &s) { return std::optional(signedOut(s)); });
 }

@@ -58,6 +58,8 @@ public:
     Q_INVOKABLE void changeNoteSeparator(const QString &separator);
     Q_INVOKABLE void clearNoteSeparator();
     Q_INVOKABLE void changeAppMode(const QString &name);
+    // signOutReseller() for screens: the library shows at once.
+    Q_INVOKABLE void leaveReseller();
 
     QString themeModeName() const { return enumName(current().themeMode); }
     QString viewModeName() const { return enumName(current().viewMode); }
