@@ -32,11 +32,11 @@ struct BenchScreen {
     // `active`: the screen's keys are window shortcuts, which need the window active.
     void start(QSize size, bool active = false)
     {
-        AppContainer::Services services{
-            std::make_shared<SettingsService>(dir.filePath(QStringLiteral("support"))),
-            std::make_shared<WorkspaceService>(dir.filePath(QStringLiteral("support")),
-                                               std::make_shared<StoragePermissionService>(),
-                                               dir.filePath(QStringLiteral("Documents")))};
+        AppContainer::Services services;
+        services.settings = std::make_shared<SettingsService>(dir.filePath(QStringLiteral("support")));
+        services.workspace = std::make_shared<WorkspaceService>(dir.filePath(QStringLiteral("support")),
+                                                                std::make_shared<StoragePermissionService>(),
+                                                                dir.filePath(QStringLiteral("Documents")));
         container = new AppContainer(std::move(services), view.engine());
         AppContainer::setInstance(container);
         if (!awaitSync(container->workspace()->setRoot(root)))
