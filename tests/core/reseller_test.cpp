@@ -188,8 +188,9 @@ TEST(ResellerPush, LinkFromDataResolvesOnTheSiteAndKeepsOnlyTrustedLinks)
         const QString shown = c.data ? c.data->value(u"actionUrl"_s).toString().left(80) : u"(none)"_s;
         SCOPED_TRACE(shown.toStdString());
         ASSERT_EQ(link.has_value(), c.expected.has_value());
-        if (link)
+        if (link) {
             EXPECT_EQ(link->toString(), expand(*c.expected));
+        }
     }
 }
 

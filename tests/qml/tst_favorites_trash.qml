@@ -125,7 +125,7 @@ TestCase {
         tryVerify(() => list.itemAtIndex(0) !== null)
         mouseClick(findNamed(list.itemAtIndex(0), "deleteForeverButton"))
         verify(inOverlay("dialogActions") === null)
-        tryCompare(list, "count", 2)
+        tryCompare(list, "count", 2, 15000)
 
         // Emptying asks first; cancelling keeps everything.
         const emptyButton = findNamed(screen, "emptyTrashButton")

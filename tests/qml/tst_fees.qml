@@ -205,7 +205,10 @@ TestCase {
         settled(stack, 1)
         tryCompare(list.book.operators, "length", 4)
         compare(list.book.operators[3].name, "Telma")
-        const stored = JSON.parse(testFiles.read(book.filePath))
+        // The store writes on a worker: wait for the file to hold the new operator.
+        const readStored = () => { try { return JSON.parse(testFiles.read(book.filePath)) } catch (e) { return null } }
+        tryVerify(() => { const s = readStored(); return s !== null && s.tariffs.length === 4 }, 15000)
+        const stored = readStored()
         compare(Object.keys(stored), ["version", "tariffs"])
         const telma = stored.tariffs[3]
         compare(Object.keys(telma), ["name", "official", "withdraw", "transfer"])
