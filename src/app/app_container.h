@@ -6,8 +6,11 @@
 #include "core/settings/settings_controller.h"
 #include "core/workspace/workspace_controller.h"
 #include "features/accounting/application/ledger_controller.h"
+#include "features/assistant/application/assistant_chat_controller.h"
+#include "features/assistant/application/assistant_config_controller.h"
 #include "features/cleaner/application/cleaner_controller.h"
 #include "features/fees/application/tariffs_controller.h"
+#include "features/library/application/library_access_adapter.h"
 #include "features/library/application/library_controller.h"
 #include "features/library/application/library_state.h"
 #include "features/tasks/application/tasks_state.h"
@@ -37,6 +40,8 @@ class AppContainer : public QObject {
     Q_PROPERTY(LedgerController *ledger READ ledger CONSTANT)
     Q_PROPERTY(TariffsController *tariffs READ tariffs CONSTANT)
     Q_PROPERTY(CleanerController *cleaner READ cleaner CONSTANT)
+    Q_PROPERTY(AssistantConfigController *assistantConfig READ assistantConfig CONSTANT)
+    Q_PROPERTY(AssistantChatController *assistantChat READ assistantChat CONSTANT)
     Q_PROPERTY(EditMode *editMode READ editMode CONSTANT)
     Q_PROPERTY(Router *router READ router CONSTANT)
     Q_PROPERTY(AppStrings *strings READ strings NOTIFY stringsChanged)
@@ -47,6 +52,10 @@ public:
     struct Services {
         std::shared_ptr<SettingsService> settings;
         std::shared_ptr<WorkspaceService> workspace;
+        // Without one, API keys live only in memory.
+        std::shared_ptr<SecretStore> secrets = nullptr;
+        // Without one, the protocol clients of the configured provider.
+        LlmClientFactory llmClients = nullptr;
     };
 
     explicit AppContainer(Services services, QObject *parent = nullptr);
@@ -67,6 +76,8 @@ public:
     LedgerController *ledger() const { return _ledger; }
     TariffsController *tariffs() const { return _tariffs; }
     CleanerController *cleaner() const { return _cleaner; }
+    AssistantConfigController *assistantConfig() const { return _assistantConfig; }
+    AssistantChatController *assistantChat() const { return _assistantChat; }
     EditMode *editMode() const { return _editMode; }
     Router *router() const { return _router; }
     AppStrings *strings() const;
@@ -94,6 +105,9 @@ private:
     LedgerController *_ledger;
     TariffsController *_tariffs;
     CleanerController *_cleaner;
+    LibraryAccessAdapter _libraryAccess;
+    AssistantConfigController *_assistantConfig;
+    AssistantChatController *_assistantChat;
     EditMode *_editMode;
     Router *_router;
     std::array<AppStrings *, 3> _strings{};
