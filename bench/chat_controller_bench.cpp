@@ -46,7 +46,7 @@ public:
                              LlmEventSink onEvent) override
     {
         Clock *clock = _clock;
-        auto timedSink = [clock, onEvent](const LlmEvent &event) {
+        const LlmEventSink timedSink = [clock, onEvent](const LlmEvent &event) {
             QElapsedTimer timer;
             timer.start();
             onEvent(event);
@@ -54,7 +54,8 @@ public:
         };
         QElapsedTimer timer;
         timer.start();
-        co_await _inner->stream(std::move(messages), std::move(system), std::move(tools), timedSink);
+        auto streaming = _inner->stream(std::move(messages), std::move(system), std::move(tools), timedSink);
+        co_await std::move(streaming);
         clock->streamNs += timer.nsecsElapsed();
     }
     QCoro::Task<QStringList> listModels() override { return _inner->listModels(); }

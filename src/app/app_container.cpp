@@ -56,6 +56,25 @@ public:
     QCoro::Task<void> remove(QString) override { throw SecretStoreError("no key store"); }
 };
 
+// What the assistant's overview reports of the other features.
+QCoro::Task<int> countTasks(QPointer<TasksState> tasks)
+{
+    const auto store = tasks ? tasks->store() : nullptr;
+    if (!store)
+        co_return 0;
+    auto loading = store->loadAll();
+    co_return int((co_await std::move(loading)).size());
+}
+
+QCoro::Task<int> countLedgerEntries(QPointer<LedgerController> ledger)
+{
+    if (!ledger || !ledger->hasStore())
+        co_return 0;
+    auto reloading = ledger->reload();
+    co_await std::move(reloading);
+    co_return ledger ? int(ledger->entries().size()) : 0;
+}
+
 QString supportDirOf(const SettingsController *settings)
 {
     return QFileInfo(settings->filePath()).path();
@@ -91,6 +110,8 @@ AppContainer::AppContainer(Services services, QObject *parent)
     chat.store = std::make_shared<ChatStore>(supportDirOf(_settings));
     chat.library = &_libraryAccess;
     chat.languageCode = [settings = _settings] { return settings->languageCode(); };
+    chat.taskCount = [tasks = QPointer<TasksState>(_tasks)] { return countTasks(tasks); };
+    chat.ledgerEntryCount = [ledger = QPointer<LedgerController>(_ledger)] { return countLedgerEntries(ledger); };
     _assistantChat = new AssistantChatController(std::move(chat), this);
 
     _strings = {new AppStrings(QStringLiteral("fr"), this), new AppStrings(QStringLiteral("en"), this),

@@ -105,10 +105,8 @@ QCoro::Task<void> chainedSave(std::shared_ptr<AsyncMutex> saves, std::shared_ptr
     auto write = [store, object = std::move(object)]() -> QCoro::Task<void> {
         if (!store)
             co_return;
-        if (object)
-            co_await store->save(*object);
-        else
-            co_await store->clear();
+        auto writing = object ? store->save(*object) : store->clear();
+        co_await std::move(writing);
     };
     co_await saves->run(std::move(write));
 }
@@ -136,7 +134,8 @@ public:
         const ConfirmHandler handler = _controller->_confirm;
         if (!handler)
             co_return false;
-        co_return co_await handler(std::move(title), std::move(question));
+        auto asking = handler(std::move(title), std::move(question));
+        co_return co_await std::move(asking);
     }
     void navigate(QString route, bool push) override
     {
@@ -151,13 +150,15 @@ public:
     {
         if (!_controller->_deps.taskCount)
             co_return 0;
-        co_return co_await _controller->_deps.taskCount();
+        auto counting = _controller->_deps.taskCount();
+        co_return co_await std::move(counting);
     }
     QCoro::Task<int> ledgerEntryCount() override
     {
         if (!_controller->_deps.ledgerEntryCount)
             co_return 0;
-        co_return co_await _controller->_deps.ledgerEntryCount();
+        auto counting = _controller->_deps.ledgerEntryCount();
+        co_return co_await std::move(counting);
     }
 
 private:
@@ -259,7 +260,8 @@ QCoro::Task<void> AssistantChatController::send(QString text, QStringList attach
 
     std::exception_ptr failure;
     try {
-        co_await _runSteps(generation, client, tools, context, config, strings);
+        auto running = _runSteps(generation, client, tools, context, config, strings);
+        co_await std::move(running);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -303,11 +305,14 @@ QCoro::Task<void> AssistantChatController::_runSteps(int generation, std::shared
                 return;
             _handle(event, reading, tools);
         };
+        // Every argument is named: GCC 12 destroys temporaries of a co_await expression twice.
+        const std::optional<QString> root = _deps.library ? _deps.library->root() : std::nullopt;
+        const QString system = systemPrompt(_deps.languageCode(), QDate::currentDate(), root);
+        const LlmEventSink onEvent = sink;
         std::exception_ptr readError;
         try {
-            co_await client->stream(_history, systemPrompt(_deps.languageCode(), QDate::currentDate(),
-                                                           _deps.library ? _deps.library->root() : std::nullopt),
-                                    schemas, sink);
+            auto reading = client->stream(_history, system, schemas, onEvent);
+            co_await std::move(reading);
         } catch (...) {
             readError = std::current_exception();
         }
@@ -334,8 +339,10 @@ QCoro::Task<void> AssistantChatController::_runSteps(int generation, std::shared
                 outcomes.append({call.id, call.name, cutCall, true});
             else if (_stopped || _generation != generation)
                 outcomes.append({call.id, call.name, cancelledCall, true});
-            else
-                outcomes.append(co_await _runTool(generation, tools, call, context, config.confirmDestructive));
+            else {
+                auto running = _runTool(generation, tools, call, context, config.confirmDestructive);
+                outcomes.append(co_await std::move(running));
+            }
         }
         if (_generation != generation)
             co_return;
@@ -410,7 +417,8 @@ QCoro::Task<ToolOutcome> AssistantChatController::_runTool(int generation, const
                                              .args = call.args.is_object() ? call.args : OrderedJson::object(),
                                              .status = ToolStatus::running,
                                              .startedAt = QDateTime::currentDateTime()});
-    const ToolRun run = co_await runToolCall(tools, call, context, confirmDestructive);
+    auto running = runToolCall(tools, call, context, confirmDestructive);
+    const ToolRun run = co_await std::move(running);
     if (_generation == generation && index < _state.items.size())
         _replace(index, _state.items[index].copyWith(
                             {.endedAt = QDateTime::currentDateTime(), .result = run.outcome.content, .status = run.status}));
@@ -530,8 +538,10 @@ QCoro::Task<void> AssistantChatController::restored()
 QCoro::Task<void> AssistantChatController::_restore()
 {
     std::optional<OrderedJson> object;
-    if (_deps.store)
-        object = co_await _deps.store->load();
+    if (_deps.store) {
+        auto loading = _deps.store->load();
+        object = co_await std::move(loading);
+    }
     if (object && _state.items.isEmpty() && !_state.busy) {
         QList<ChatItem> items;
         if (const auto it = object->find("items"); it != object->end() && it->is_array())
