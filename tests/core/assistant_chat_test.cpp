@@ -141,6 +141,8 @@ TEST(AssistantChat, ADeniedDestructiveCallLeavesTheFileAndTellsTheModel)
                 co_return false;
             },
             {});
+        int otherScreen = 0;
+        f.chat->detachScreen(&otherScreen); // not its handlers: they stay
         f.server.enqueue(reply(protocol, {}, {{"c1", "move_to_trash", j(R"({"paths":["a.md"]})")}}));
         f.server.enqueue(reply(protocol, {"D'accord."}));
         f.send("Supprime a.md");
@@ -184,6 +186,29 @@ QCoro::Task<ToolResult> askWhere(ToolArgs, AgentToolContext &context)
     auto asking = context.ask(question, options);
     const auto answer = co_await std::move(asking);
     co_return ToolResult(answer.value_or(none));
+}
+
+TEST(AssistantChat, ClearInTheMiddleOfARunAbandonsIt)
+{
+    FOR_EACH_PROTOCOL
+    {
+        ChatFixture f(protocol);
+        f.send("Avant");
+        const QList<QByteArray> events = turn(protocol, {"Début"});
+        f.server.enqueue(SseTestServer::sse(events.mid(0, protocol == LlmProtocol::anthropic ? 3 : 1), 1,
+                                            SseTestServer::Ending::hold));
+        auto run = f.chat->send("Longue réponse");
+        ASSERT_TRUE(eventually([&] { return f.kinds().contains(Kind::assistant); }));
+        f.chat->clear();
+        awaitSync(std::move(run));
+        awaitSync(f.chat->saved());
+        EXPECT_TRUE(eventually([&] { return f.server.closedByClient() == 1; }));
+
+        EXPECT_TRUE(f.items().isEmpty());
+        EXPECT_FALSE(f.chat->busy());
+        EXPECT_TRUE(f.chat->history().isEmpty());
+        EXPECT_FALSE(QFile::exists(f.store->filePath()));
+    }
 }
 
 TEST(AssistantChat, AQuestionIsAnsweredThroughSend)
