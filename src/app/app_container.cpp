@@ -6,6 +6,7 @@
 #include "core/services/on_worker.h"
 #include "features/accounting/data/accounting_store.h"
 #include "features/assistant/data/assistant_config_store.h"
+#include "features/assistant/data/chat_store.h"
 #include "features/library/data/metadata_store.h"
 #include "features/library/data/trash_store.h"
 #include "features/tasks/data/task_store.h"
@@ -47,6 +48,38 @@ QCoro::Task<void> removeLeftovers(QStringList appFiles, QString workspaceRoot)
     (co_await std::move(work)).take();
 }
 
+// A key store that is never available: the configuration store then keeps keys in memory.
+class NoSecretStore : public SecretStore {
+public:
+    QCoro::Task<std::optional<QString>> read(QString) override { throw SecretStoreError("no key store"); }
+    QCoro::Task<void> write(QString, QString) override { throw SecretStoreError("no key store"); }
+    QCoro::Task<void> remove(QString) override { throw SecretStoreError("no key store"); }
+};
+
+// What the assistant's overview reports of the other features.
+QCoro::Task<int> countTasks(QPointer<TasksState> tasks)
+{
+    const auto store = tasks ? tasks->store() : nullptr;
+    if (!store)
+        co_return 0;
+    auto loading = store->loadAll();
+    co_return int((co_await std::move(loading)).size());
+}
+
+QCoro::Task<int> countLedgerEntries(QPointer<LedgerController> ledger)
+{
+    if (!ledger || !ledger->hasStore())
+        co_return 0;
+    auto reloading = ledger->reload();
+    co_await std::move(reloading);
+    co_return ledger ? int(ledger->entries().size()) : 0;
+}
+
+QString supportDirOf(const SettingsController *settings)
+{
+    return QFileInfo(settings->filePath()).path();
+}
+
 } // namespace
 
 AppContainer::AppContainer(Services services, QObject *parent)
@@ -59,6 +92,12 @@ AppContainer::AppContainer(Services services, QObject *parent)
       _ledger(new LedgerController(_workspace, this)),
       _tariffs(new TariffsController(std::make_shared<TariffStore>(TariffStore::defaultFilePath()), this)),
       _cleaner(new CleanerController(std::make_shared<MetadataCleanerService>(), _libraryController, this)),
+      _libraryAccess(_libraryController),
+      _assistantConfig(new AssistantConfigController(
+          std::make_shared<AssistantConfigStore>(supportDirOf(_settings),
+                                                 services.secrets ? services.secrets : std::make_shared<NoSecretStore>()),
+          this)),
+      _assistantChat(nullptr),
       _editMode(new EditMode(this)),
       _router(new Router(this)),
       _reseller(new ResellerSpace(_settings, std::move(services.urlOpener), this)),
@@ -67,6 +106,19 @@ AppContainer::AppContainer(Services services, QObject *parent)
                                              [router = _router] { router->go(QStringLiteral("/")); },
                                              ResellerLinkHandler::systemClock(), this))
 {
+    AssistantChatDeps chat;
+    chat.config = [config = _assistantConfig] { return config->current(); };
+    chat.clientFactory = services.llmClients ? std::move(services.llmClients)
+                                             : LlmClientFactory([](const AssistantConfig &config) {
+                                                   return LlmClient::forConfig(config);
+                                               });
+    chat.store = std::make_shared<ChatStore>(supportDirOf(_settings));
+    chat.library = &_libraryAccess;
+    chat.languageCode = [settings = _settings] { return settings->languageCode(); };
+    chat.taskCount = [tasks = QPointer<TasksState>(_tasks)] { return countTasks(tasks); };
+    chat.ledgerEntryCount = [ledger = QPointer<LedgerController>(_ledger)] { return countLedgerEntries(ledger); };
+    _assistantChat = new AssistantChatController(std::move(chat), this);
+
     _strings = {new AppStrings(QStringLiteral("fr"), this), new AppStrings(QStringLiteral("en"), this),
                 new AppStrings(QStringLiteral("mg"), this)};
     _language = _settings->languageCode();
@@ -90,8 +142,11 @@ AppContainer::~AppContainer() = default;
 AppContainer::Services AppContainer::defaultServices()
 {
     const QString support = applicationSupportDir();
-    return {std::make_shared<SettingsService>(support),
-            std::make_shared<WorkspaceService>(support, std::make_shared<StoragePermissionService>())};
+    Services services;
+    services.settings = std::make_shared<SettingsService>(support);
+    services.workspace = std::make_shared<WorkspaceService>(support, std::make_shared<StoragePermissionService>());
+    services.secrets = std::make_shared<SystemSecretStore>();
+    return services;
 }
 
 void AppContainer::setInstance(AppContainer *container)

@@ -7,8 +7,11 @@
 #include "core/settings/settings_controller.h"
 #include "core/workspace/workspace_controller.h"
 #include "features/accounting/application/ledger_controller.h"
+#include "features/assistant/application/assistant_chat_controller.h"
+#include "features/assistant/application/assistant_config_controller.h"
 #include "features/cleaner/application/cleaner_controller.h"
 #include "features/fees/application/tariffs_controller.h"
+#include "features/library/application/library_access_adapter.h"
 #include "features/library/application/library_controller.h"
 #include "features/library/application/library_state.h"
 #include "features/reseller/application/reseller_link_handler.h"
@@ -41,6 +44,8 @@ class AppContainer : public QObject {
     Q_PROPERTY(LedgerController *ledger READ ledger CONSTANT)
     Q_PROPERTY(TariffsController *tariffs READ tariffs CONSTANT)
     Q_PROPERTY(CleanerController *cleaner READ cleaner CONSTANT)
+    Q_PROPERTY(AssistantConfigController *assistantConfig READ assistantConfig CONSTANT)
+    Q_PROPERTY(AssistantChatController *assistantChat READ assistantChat CONSTANT)
     Q_PROPERTY(EditMode *editMode READ editMode CONSTANT)
     Q_PROPERTY(ResellerSpace *reseller READ reseller CONSTANT)
     Q_PROPERTY(ResellerLinkHandler *resellerLinks READ resellerLinks CONSTANT)
@@ -56,6 +61,10 @@ public:
         // The default browser, and the platform's push messaging (none on the desktop).
         std::shared_ptr<UrlOpener> urlOpener = std::make_shared<DesktopUrlOpener>();
         std::shared_ptr<PushPlatform> push = std::make_shared<DesktopPushPlatform>();
+        // Without one, API keys live only in memory.
+        std::shared_ptr<SecretStore> secrets = nullptr;
+        // Without one, the protocol clients of the configured provider.
+        LlmClientFactory llmClients = nullptr;
     };
 
     explicit AppContainer(Services services, QObject *parent = nullptr);
@@ -76,6 +85,8 @@ public:
     LedgerController *ledger() const { return _ledger; }
     TariffsController *tariffs() const { return _tariffs; }
     CleanerController *cleaner() const { return _cleaner; }
+    AssistantConfigController *assistantConfig() const { return _assistantConfig; }
+    AssistantChatController *assistantChat() const { return _assistantChat; }
     EditMode *editMode() const { return _editMode; }
     ResellerSpace *reseller() const { return _reseller; }
     ResellerLinkHandler *resellerLinks() const { return _resellerLinks; }
@@ -105,6 +116,9 @@ private:
     LedgerController *_ledger;
     TariffsController *_tariffs;
     CleanerController *_cleaner;
+    LibraryAccessAdapter _libraryAccess;
+    AssistantConfigController *_assistantConfig;
+    AssistantChatController *_assistantChat;
     EditMode *_editMode;
     Router *_router;
     ResellerSpace *_reseller;

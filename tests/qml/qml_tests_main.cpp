@@ -88,12 +88,12 @@ public slots:
         // No browser starts from a test.
         auto opener = std::make_shared<RecordingUrlOpener>();
         dir->setAutoRemove(true);
-        AppContainer::Services services{
-            std::make_shared<SettingsService>(dir->filePath(QStringLiteral("support"))),
-            std::make_shared<WorkspaceService>(dir->filePath(QStringLiteral("support")),
-                                               std::make_shared<StoragePermissionService>(),
-                                               dir->filePath(QStringLiteral("Documents"))),
-            opener};
+        AppContainer::Services services;
+        services.settings = std::make_shared<SettingsService>(dir->filePath(QStringLiteral("support")));
+        services.workspace = std::make_shared<WorkspaceService>(dir->filePath(QStringLiteral("support")),
+                                                                std::make_shared<StoragePermissionService>(),
+                                                                dir->filePath(QStringLiteral("Documents")));
+        services.urlOpener = opener;
         auto *container = new AppContainer(std::move(services), engine);
         // Test files get a scratch folder of their own.
         engine->rootContext()->setContextProperty(QStringLiteral("testDir"), QDir(dir->path()).canonicalPath());

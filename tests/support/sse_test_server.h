@@ -50,6 +50,8 @@ public:
     }
     void enqueue(Response response) { _queue.append(std::move(response)); }
     const QList<Request> &requests() const { return _requests; }
+    // Connections the client closed while the server still held them open.
+    int closedByClient() const { return _closedByClient; }
 
     static QByteArray statusLine(int status)
     {
@@ -96,6 +98,7 @@ private:
         QPointer<QTcpSocket> socket;
         QByteArray input;
         bool answered = false;
+        bool holding = false;
     };
 
     void _accept(QTcpSocket *socket)
@@ -104,6 +107,10 @@ private:
         auto connection = std::make_shared<Connection>();
         connection->socket = socket;
         connect(socket, &QTcpSocket::readyRead, this, [this, connection] { _read(connection); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, connection] {
+            if (connection->holding)
+                ++_closedByClient;
+        });
     }
 
     void _read(const std::shared_ptr<Connection> &c)
@@ -130,7 +137,9 @@ private:
         request.body = c->input.mid(end + 4, length);
         c->answered = true;
         _requests.append(request);
-        _play(c->socket, _queue.isEmpty() ? json(500, "{}") : _queue.takeFirst(), 0);
+        Response response = _queue.isEmpty() ? json(500, "{}") : _queue.takeFirst();
+        c->holding = response.ending == Ending::hold;
+        _play(c->socket, std::move(response), 0);
     }
 
     void _play(QPointer<QTcpSocket> socket, Response response, qsizetype step)
@@ -161,4 +170,5 @@ private:
     QTcpServer _server;
     QList<Response> _queue;
     QList<Request> _requests;
+    int _closedByClient = 0;
 };

@@ -37,8 +37,9 @@ struct AgentTool {
     ToolSchema schema() const;
 };
 
-// How one call ended, for the transcript; only `done` is not an error for the model.
-enum class ToolStatus { done, failed, denied };
+// Where one call stands, for the transcript; only `done` is not an error for the model, and a
+// finished call is never `running`.
+enum class ToolStatus { running, done, failed, denied };
 
 struct ToolRun {
     ToolOutcome outcome;
