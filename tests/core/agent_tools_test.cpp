@@ -207,7 +207,10 @@ TEST(AgentToolRun, EncodesResultsAndErrorsAndAsksBeforeDestructiveCalls)
     Fixture f;
     int runs = 0;
     const auto tool = [&](QString name, std::function<ToolResult()> body, bool confirm = false) {
-        AgentTool t{name, QStringLiteral("Étiquette"), QStringLiteral("d")};
+        AgentTool t;
+        t.name = name;
+        t.label = QStringLiteral("Étiquette");
+        t.description = QStringLiteral("d");
         t.run = [&runs, body](ToolArgs, AgentToolContext &) -> QCoro::Task<ToolResult> {
             ++runs;
             co_return body();
