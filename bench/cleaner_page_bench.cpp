@@ -149,6 +149,8 @@ void BM_CleanAllFromPage(benchmark::State &bs)
             lastDone = done;
         });
         probe.start();
+        if (qEnvironmentVariableIsSet("CLEANER_BENCH_NO_DETAIL"))
+            model->select(-1);
         model->cleanAll();
         BenchScreen::waitFor([&] { return !model->cleaningAll(); }, 300000);
         totalMs = double(clock.nsecsElapsed()) / 1e6;
