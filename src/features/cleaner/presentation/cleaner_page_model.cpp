@@ -594,6 +594,17 @@ QCoro::Task<void> CleanerPageModel::_store(quint64 id, bool replace)
         std::rethrow_exception(failure);
 }
 
+QCoro::Task<bool> CleanerPageModel::_tryStore(quint64 id, bool replace)
+{
+    try {
+        co_await _store(id, replace);
+    } catch (...) {
+        logError("CleanerPageModel", currentError());
+        co_return false;
+    }
+    co_return true;
+}
+
 void CleanerPageModel::download(int index)
 {
     _run(downloadTask(idAt(index)));
@@ -603,13 +614,7 @@ QCoro::Task<void> CleanerPageModel::downloadTask(quint64 id)
 {
     const QPointer<CleanerPageModel> self(this);
     _setPending(1);
-    bool ok = true;
-    try {
-        co_await _store(id, false);
-    } catch (...) {
-        logError("CleanerPageModel", currentError());
-        ok = false;
-    }
+    const bool ok = co_await _tryStore(id, false);
     if (!self)
         co_return;
     _setPending(-1);
@@ -638,13 +643,8 @@ QCoro::Task<void> CleanerPageModel::downloadAllTask()
     int saved = 0;
     bool ok = true;
     for (quint64 id : ids) {
-        try {
-            co_await _store(id, false);
-            ++saved;
-        } catch (...) {
-            logError("CleanerPageModel", currentError());
-            ok = false;
-        }
+        ok = co_await _tryStore(id, false);
+        saved += ok;
         if (!self)
             co_return;
         if (!ok)
@@ -666,13 +666,7 @@ QCoro::Task<void> CleanerPageModel::replaceTask(quint64 id)
 {
     const QPointer<CleanerPageModel> self(this);
     _setPending(1);
-    bool ok = true;
-    try {
-        co_await _store(id, true);
-    } catch (...) {
-        logError("CleanerPageModel", currentError());
-        ok = false;
-    }
+    const bool ok = co_await _tryStore(id, true);
     if (!self)
         co_return;
     _setPending(-1);

@@ -158,6 +158,8 @@ private:
     void _finishBatch(const std::shared_ptr<CleanBatchStop> &stop);
     // Hands the job's copy to the library (beside the original, or over it), then erases it.
     QCoro::Task<void> _store(quint64 id, bool replace);
+    // The same, with a failure logged and answered as false.
+    QCoro::Task<bool> _tryStore(quint64 id, bool replace);
     void _run(QCoro::Task<void> task);
 
     QPointer<CleanerController> _controller;
