@@ -1,6 +1,7 @@
 #include "app/app_entry.h"
 
 #include "app/app_container.h"
+#include "app/icon_image_provider.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -39,6 +40,7 @@ extern "C" int tolvaneAppMain(QQuickView *view, int argc, const char *const *arg
     }
 
     view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    IconImageProvider::install(view->engine());
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->setTitle(container->title());
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tolvane/app/ClipboardApp.qml")));

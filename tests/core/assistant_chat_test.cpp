@@ -9,6 +9,7 @@
 #include "support/files.h"
 #include "support/library_fixture.h"
 #include "support/llm_scripts.h"
+#include "support/chat_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,57 +36,6 @@ OrderedJson j(const char *text)
     EXPECT_TRUE(json) << text;
     return json.value_or(OrderedJson());
 }
-
-// The real controller over a scratch workspace, a scratch support folder and the loopback server.
-struct ChatFixture : LibraryFixtureBase {
-    QString root = QDir(dir.path()).filePath(QStringLiteral("ws"));
-    LibraryAccessAdapter library{&controller};
-    SseTestServer server;
-    AssistantConfig config;
-    QList<AgentTool> extraTools;
-    std::shared_ptr<ChatStore> store = std::make_shared<ChatStore>(dir.filePath(QStringLiteral("support")));
-    std::unique_ptr<AssistantChatController> chat;
-
-    explicit ChatFixture(LlmProtocol protocol) : config(configFor(protocol, server))
-    {
-        QDir().mkpath(root);
-        EXPECT_TRUE(awaitSync(workspaceController.setRoot(root)));
-        chat = make();
-    }
-    ~ChatFixture() { awaitSync(chat->saved()); }
-
-    std::unique_ptr<AssistantChatController> make()
-    {
-        AssistantChatDeps deps;
-        deps.config = [this] { return config; };
-        deps.clientFactory = [](const AssistantConfig &c) { return LlmClient::forConfig(c, nullptr, {1s, 2s}); };
-        deps.store = store;
-        deps.library = &library;
-        deps.languageCode = [] { return QStringLiteral("en"); };
-        deps.tools = [this] { return libraryTools() + extraTools; };
-        auto made = std::make_unique<AssistantChatController>(std::move(deps));
-        awaitSync(made->restored());
-        return made;
-    }
-
-    void send(const QString &text) { awaitSync(chat->send(text)); }
-    const QList<ChatItem> &items() const { return chat->state().items; }
-    QList<Kind> kinds() const
-    {
-        QList<Kind> out;
-        for (const ChatItem &item : items())
-            out.append(item.kind);
-        return out;
-    }
-    QList<ChatRole> roles() const
-    {
-        QList<ChatRole> out;
-        for (const ChatMessage &message : chat->history())
-            out.append(message.role);
-        return out;
-    }
-    QByteArray body(qsizetype request) const { return server.requests().value(request).body; }
-};
 
 #define FOR_EACH_PROTOCOL                                                                                          \
     for (const LlmProtocol protocol : protocols)                                                                  \

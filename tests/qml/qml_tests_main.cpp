@@ -1,4 +1,5 @@
 #include "app/app_container.h"
+#include "app/icon_image_provider.h"
 #include "support/recording_url_opener.h"
 
 #include <QClipboard>
@@ -84,6 +85,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        IconImageProvider::install(engine);
         auto *dir = new QTemporaryDir();
         // No browser starts from a test.
         auto opener = std::make_shared<RecordingUrlOpener>();

@@ -403,6 +403,21 @@ QString AppStrings::attachMedia() const
     return _t(u"Joindre des médias", u"Attach media", u"Ampiaraho sary na video");
 }
 
+QString AppStrings::attachPhotosVideos() const
+{
+    return _t(u"Photos et vidéos", u"Photos and videos", u"Sary sy video");
+}
+
+QString AppStrings::send() const
+{
+    return _t(u"Envoyer", u"Send", u"Alefaso");
+}
+
+QString AppStrings::toolOk() const
+{
+    return _t(u"OK", u"OK", u"OK");
+}
+
 QString AppStrings::attachmentDeleted() const
 {
     return _t(u"Pièce jointe supprimée.", u"Attachment deleted.", u"Voafafa ny rakitra miaraka.");

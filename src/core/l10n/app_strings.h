@@ -67,6 +67,9 @@ class AppStrings : public QObject
     Q_PROPERTY(QString attach READ attach CONSTANT)
     Q_PROPERTY(QString attachFiles READ attachFiles CONSTANT)
     Q_PROPERTY(QString attachMedia READ attachMedia CONSTANT)
+    Q_PROPERTY(QString attachPhotosVideos READ attachPhotosVideos CONSTANT)
+    Q_PROPERTY(QString send READ send CONSTANT)
+    Q_PROPERTY(QString toolOk READ toolOk CONSTANT)
     Q_PROPERTY(QString attachmentDeleted READ attachmentDeleted CONSTANT)
     Q_PROPERTY(QString attachments READ attachments CONSTANT)
     Q_PROPERTY(QString attachPhoto READ attachPhoto CONSTANT)
@@ -421,6 +424,9 @@ public:
     QString attach() const;
     QString attachFiles() const;
     QString attachMedia() const;
+    QString attachPhotosVideos() const;
+    QString send() const;
+    QString toolOk() const;
     QString attachmentDeleted() const;
     QString attachments() const;
     QString attachPhoto() const;

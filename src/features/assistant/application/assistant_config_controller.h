@@ -12,6 +12,9 @@
 // before it is stored, so screens update immediately.
 class AssistantConfigController : public QObject {
     Q_OBJECT
+    // What the chat screen shows of the configuration.
+    Q_PROPERTY(bool ready READ isReady NOTIFY changed)
+    Q_PROPERTY(QString model READ model NOTIFY changed)
 
 public:
     enum class Status { loading, ready, error };
@@ -22,6 +25,9 @@ public:
     Status status() const;
     // The loaded config, or the default config while loading or after an error.
     AssistantConfig current() const { return _holder->hasValue() ? _holder->value() : AssistantConfig(); }
+    // Loaded, with what the current provider needs to answer.
+    bool isReady() const { return status() == Status::ready && current().isReady(); }
+    QString model() const { return current().model(); }
     // Resolves once the initial load has finished.
     QCoro::Task<AssistantConfig> loaded();
 

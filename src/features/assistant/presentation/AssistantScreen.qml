@@ -1,55 +1,99 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQml.Models
 import Tolvane
 
-// The assistant's screen: "/assistant" is the chat with Zelmi, "/blanqo" the cleaner page. The
-// cleaner page is built on first show and kept while the location moves between the two.
+// The assistant's screen: the chat with Zelmi and the Blanqo cleaner side by side in a pager.
+// "/assistant" and "/blanqo" land on their page; swiping or the tabs move between them and the
+// location follows. Both pages stay alive while the user goes back and forth.
 AppPage {
     id: page
-    readonly property bool onCleaner: routePath === "/blanqo"
-    property bool cleanerBuilt: onCleaner
-    onOnCleanerChanged: if (onCleaner) cleanerBuilt = true
+    readonly property int section: routePath === "/blanqo" ? 1 : 0
+    readonly property real position: Math.max(0, Math.min(1, pager.pagePosition))
+    readonly property bool wide: width >= 700
+    readonly property alias pager: pager
+    readonly property string pageTitle: position < 0.5 ? "Zelmi" : "Blanqo"
 
     header: AppBar {
-        title: page.onCleaner ? "Blanqo" : "Zelmi"
-        titleItem: sectionTabs
+        title: page.pageTitle
+        titleItem: page.wide ? wideTabs : null
         showBack: true
         onBackClicked: App.router.handleSystemBack()
     }
-    // The two sections; the location follows the chosen one, on the same page.
     Component {
-        id: sectionTabs
+        id: wideTabs
         Item {
             implicitHeight: 40
-            AppSegmentedButton {
-                objectName: "assistantTabs"
+            AssistantTabs {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(parent.width, 360)
-                currentValue: page.onCleaner ? "/blanqo" : "/assistant"
-                options: [{ value: "/assistant", label: "Zelmi" }, { value: "/blanqo", label: "Blanqo" }]
-                onActivated: value => { if (value !== App.router.path) App.router.go(value) }
+                height: 40
+                position: page.position
+                onChosen: p => page.showPage(p)
             }
         }
     }
 
-    Loader {
-        id: cleaner
-        objectName: "cleanerLoader"
-        anchors.fill: parent
-        active: page.cleanerBuilt
-        visible: page.onCleaner
-        focus: page.onCleaner
-        source: FeaturePages.cleanerPage
+    function showPage(p) {
+        pager.animateTo(p, 260, Easing.OutCubic)
+        page._follow(p)
+    }
+    // The location names the page the user moved to.
+    function _follow(p) {
+        const route = p === 1 ? "/blanqo" : "/assistant"
+        if (p !== page.section && App.router.path !== route) App.router.go(route)
+    }
+    // Moved from elsewhere (the rail, a link): slide to the page unless already there.
+    onSectionChanged: {
+        if (pager.settledPage !== section || Math.round(pager.pagePosition) !== section)
+            pager.animateTo(section, 260, Easing.OutCubic)
     }
 
-    // The chat arrives with the assistant's screens; until then the route names itself.
-    Label {
-        anchors.centerIn: parent
-        visible: !page.onCleaner
-        objectName: "routeName"
-        text: page.routePath
-        font.pixelSize: 18
-        color: AppTheme.onSurfaceVariant
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // Narrow windows: the tabs get a strip of their own under the bar.
+        Item {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 52
+            visible: !page.wide
+            AssistantTabs {
+                objectName: "narrowTabs"
+                anchors.centerIn: parent
+                width: parent.width - 32
+                height: 40
+                position: page.position
+                onChosen: p => page.showPage(p)
+            }
+        }
+
+        OnePageScroll {
+            id: pager
+            objectName: "assistantPager"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            settleDuration: 260
+            model: ObjectModel {
+                AssistantChatPage {
+                    id: chat
+                    width: pager.width
+                    height: pager.height
+                    focus: page.section === 0
+                }
+                Loader {
+                    id: cleaner
+                    objectName: "cleanerLoader"
+                    width: pager.width
+                    height: pager.height
+                    asynchronous: page.section !== 1
+                    focus: page.section === 1
+                    source: FeaturePages.cleanerPage
+                }
+            }
+            onGestureEnded: target => page._follow(target)
+            Component.onCompleted: jumpTo(page.section)
+        }
     }
 }

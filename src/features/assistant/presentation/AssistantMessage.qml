@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Controls
+import Tolvane
+
+// An answer of the assistant across the full width; a long press copies its raw text.
+Item {
+    id: message
+    required property string text
+    required property bool streaming
+
+    implicitHeight: body.implicitHeight
+    Accessible.role: Accessible.Paragraph
+    Accessible.name: text
+
+    function copyRaw() {
+        ShareCenter.copyToClipboard(message.text, [], ok => {
+            Ui.clearSnacks()
+            Ui.showSnack(ok ? App.strings.copiedToClipboard : App.strings.copyFailed)
+        })
+    }
+
+    RichMessage {
+        id: body
+        width: parent.width
+        text: message.text
+        streaming: message.streaming
+        onLongPressed: message.copyRaw()
+    }
+}
