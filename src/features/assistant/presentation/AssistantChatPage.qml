@@ -164,9 +164,11 @@ FocusScope {
                 WheelHandler {
                     onWheel: event => { event.accepted = false; Qt.callLater(() => page.following = page._nearEnd()) }
                 }
+                // A readable measure on wide windows.
+                readonly property real rowWidth: Math.min(width - 24, 880)
                 delegate: ChatRow {
-                    width: ListView.view.width - 24
-                    x: 12
+                    width: ListView.view.rowWidth
+                    x: (ListView.view.width - width) / 2
                     onAnswerChosen: option => App.assistantChat.answer(option)
                     onOpenSettings: page.openSettings()
                 }
@@ -174,7 +176,7 @@ FocusScope {
                     width: list.width
                     height: transcript.waitingForModel ? 36 : 0
                     ActivityLine {
-                        x: 12
+                        x: (list.width - list.rowWidth) / 2
                         anchors.verticalCenter: parent.verticalCenter
                         visible: transcript.waitingForModel
                         label: transcript.preparing

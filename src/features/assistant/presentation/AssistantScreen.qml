@@ -44,6 +44,11 @@ AppPage {
         const route = p === 1 ? "/blanqo" : "/assistant"
         if (p !== page.section && App.router.path !== route) App.router.go(route)
     }
+    // The keys go to the page on show: the composer, or the cleaner page.
+    function _focusPage(p) {
+        if (p === 0) chat.composer.input.forceActiveFocus()
+        else if (cleaner.item) cleaner.item.forceActiveFocus()
+    }
     // Moved from elsewhere (the rail, a link): slide to the page unless already there.
     onSectionChanged: {
         if (pager.settledPage !== section || Math.round(pager.pagePosition) !== section)
@@ -93,7 +98,11 @@ AppPage {
                 }
             }
             onGestureEnded: target => page._follow(target)
-            Component.onCompleted: jumpTo(page.section)
+            onSettled: p => page._focusPage(p)
+            Component.onCompleted: {
+                jumpTo(page.section)
+                page._focusPage(page.section)
+            }
         }
     }
 }
