@@ -1,4 +1,5 @@
 #include "app/app_container.h"
+#include "app/share/share_center.h"
 
 #include "core/services/app_paths.h"
 #include "core/services/atomic_file.h"
@@ -11,7 +12,9 @@
 #include "features/library/data/trash_store.h"
 #include "features/tasks/data/task_store.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFileInfo>
 
 #include <QJSEngine>
@@ -93,6 +96,10 @@ AppContainer::AppContainer(Services services, QObject *parent)
       _tariffs(new TariffsController(std::make_shared<TariffStore>(TariffStore::defaultFilePath()), this)),
       _cleaner(new CleanerController(std::make_shared<MetadataCleanerService>(), _libraryController, this)),
       _libraryAccess(_libraryController),
+      _taskAccess(_tasks),
+      _ledgerAccess(_ledger),
+      _feeAccess(_tariffs),
+      _cleaningAccess(_cleaner),
       _assistantConfig(new AssistantConfigController(
           std::make_shared<AssistantConfigStore>(supportDirOf(_settings),
                                                  services.secrets ? services.secrets : std::make_shared<NoSecretStore>()),
@@ -117,6 +124,19 @@ AppContainer::AppContainer(Services services, QObject *parent)
     chat.languageCode = [settings = _settings] { return settings->languageCode(); };
     chat.taskCount = [tasks = QPointer<TasksState>(_tasks)] { return countTasks(tasks); };
     chat.ledgerEntryCount = [ledger = QPointer<LedgerController>(_ledger)] { return countLedgerEntries(ledger); };
+    chat.services = AgentServices{
+        .tasks = &_taskAccess,
+        .ledger = &_ledgerAccess,
+        .fees = &_feeAccess,
+        .cleaner = &_cleaningAccess,
+        .settings = _settings,
+        .share = [this]() -> ContentShareService * {
+            const int type = qmlTypeId("Tolvane", 1, 0, "ShareCenter");
+            auto *center = _engine && type >= 0 ? _engine->singletonInstance<ShareCenter *>(type) : nullptr;
+            return center ? center->service() : nullptr;
+        },
+        .copyText = [](const QString &text) { QGuiApplication::clipboard()->setText(text); },
+    };
     _assistantChat = new AssistantChatController(std::move(chat), this);
 
     _strings = {new AppStrings(QStringLiteral("fr"), this), new AppStrings(QStringLiteral("en"), this),
@@ -154,9 +174,10 @@ void AppContainer::setInstance(AppContainer *container)
     g_instance = container;
 }
 
-AppContainer *AppContainer::create(QQmlEngine *, QJSEngine *)
+AppContainer *AppContainer::create(QQmlEngine *engine, QJSEngine *)
 {
     Q_ASSERT(g_instance);
+    g_instance->_engine = engine;
     QJSEngine::setObjectOwnership(g_instance, QJSEngine::CppOwnership);
     return g_instance;
 }

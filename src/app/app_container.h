@@ -6,10 +6,13 @@
 #include "core/services/url_opener.h"
 #include "core/settings/settings_controller.h"
 #include "core/workspace/workspace_controller.h"
+#include "features/accounting/application/ledger_access_adapter.h"
 #include "features/accounting/application/ledger_controller.h"
 #include "features/assistant/application/assistant_chat_controller.h"
 #include "features/assistant/application/assistant_config_controller.h"
 #include "features/cleaner/application/cleaner_controller.h"
+#include "features/cleaner/application/metadata_cleaning_adapter.h"
+#include "features/fees/application/fee_access_adapter.h"
 #include "features/fees/application/tariffs_controller.h"
 #include "features/library/application/library_access_adapter.h"
 #include "features/library/application/library_controller.h"
@@ -17,9 +20,12 @@
 #include "features/reseller/application/reseller_link_handler.h"
 #include "features/reseller/application/reseller_push.h"
 #include "features/reseller/application/reseller_space.h"
+#include "features/tasks/application/task_access_adapter.h"
 #include "features/tasks/application/tasks_state.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
 #include <QStringList>
 #include <QUrl>
 
@@ -117,6 +123,10 @@ private:
     TariffsController *_tariffs;
     CleanerController *_cleaner;
     LibraryAccessAdapter _libraryAccess;
+    TaskAccessAdapter _taskAccess;
+    LedgerAccessAdapter _ledgerAccess;
+    FeeAccessAdapter _feeAccess;
+    MetadataCleaningAdapter _cleaningAccess;
     AssistantConfigController *_assistantConfig;
     AssistantChatController *_assistantChat;
     EditMode *_editMode;
@@ -127,4 +137,6 @@ private:
     std::array<AppStrings *, 3> _strings{};
     QStringList _arguments;
     QString _language;
+    // The engine that took the container, for the singletons it makes (the share service).
+    QPointer<QQmlEngine> _engine;
 };

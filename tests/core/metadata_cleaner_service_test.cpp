@@ -2,6 +2,7 @@
 
 #include "features/cleaner/data/file_io.h"
 #include "support/await.h"
+#include "support/tagged_photo.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -29,39 +30,14 @@ using blanqo::MetadataCategory;
 
 namespace {
 
-// Runs a tool to its end; its standard output, or nothing when it could not run or failed.
-std::optional<QByteArray> runTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return std::nullopt;
-    return p.readAllStandardOutput();
-}
-
 bool haveTools()
 {
-    for (const char *tool : {"convert", "cjpeg", "exiftool"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            return false;
-    }
-    return true;
+    return havePhotoTools();
 }
 
-// A photo encoded by cjpeg and given a GPS position and a camera by exiftool.
 QString makeTaggedPhoto(const QTemporaryDir &dir)
 {
-    const QString ppm = dir.filePath(QStringLiteral("photo.ppm"));
-    const QString jpg = dir.filePath(QStringLiteral("photo.jpg"));
-    EXPECT_TRUE(runTool(QStringLiteral("convert"),
-                        {QStringLiteral("-size"), QStringLiteral("96x64"), QStringLiteral("plasma:fractal"),
-                         QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("ppm:") + ppm}));
-    EXPECT_TRUE(runTool(QStringLiteral("cjpeg"), {QStringLiteral("-outfile"), jpg, ppm}));
-    EXPECT_TRUE(runTool(QStringLiteral("exiftool"),
-                        {QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-Make=Canon"),
-                         QStringLiteral("-GPSLatitude=18.91368"), QStringLiteral("-GPSLatitudeRef=S"),
-                         QStringLiteral("-GPSLongitude=47.53"), QStringLiteral("-GPSLongitudeRef=E"), jpg}));
-    return jpg;
+    return makeTaggedPhotoAt(dir.filePath(QStringLiteral("photo.jpg")));
 }
 
 QStringList entriesOf(const QString &folder)

@@ -5,7 +5,8 @@
 #include "core/services/on_worker.h"
 #include "features/assistant/application/llm_failure_text.h"
 #include "features/assistant/application/tools/agent_tool_context.h"
-#include "features/assistant/application/tools/library_tools.h"
+#include "features/assistant/application/tools/all_tools.h"
+#include "features/assistant/application/tools/web_page.h"
 
 #include <QCoroFuture>
 #include <QCoroSignal>
@@ -124,8 +125,8 @@ struct AssistantChatController::Reading {
 // moment of each call.
 class AssistantChatController::ToolContext : public AgentToolContext {
 public:
-    ToolContext(AssistantChatController *controller, LibraryAccess *library)
-        : AgentToolContext(library), _controller(controller)
+    ToolContext(AssistantChatController *controller, LibraryAccess *library, AgentServices services)
+        : AgentToolContext(library, std::move(services)), _controller(controller)
     {
     }
 
@@ -161,6 +162,22 @@ public:
         co_return co_await std::move(counting);
     }
 
+    bool knowsAddress(const QString &url) const override
+    {
+        const QString key = addressKey(QUrl(url));
+        if (_controller->_pageAddresses.contains(key))
+            return true;
+        for (const ChatItem &item : _controller->_state.items)
+            if (item.kind == ChatItemKind::user && addressKeysIn(item.text).contains(key))
+                return true;
+        return false;
+    }
+    void rememberPage(const QString &url, const QString &content) override
+    {
+        _controller->_pageAddresses.insert(addressKey(QUrl(url)));
+        _controller->_pageAddresses.unite(addressKeysIn(content, QUrl(url)));
+    }
+
 private:
     AssistantChatController *_controller;
 };
@@ -169,7 +186,7 @@ AssistantChatController::AssistantChatController(AssistantChatDeps deps, QObject
     : QObject(parent), _deps(std::move(deps))
 {
     if (!_deps.tools)
-        _deps.tools = [] { return libraryTools(); };
+        _deps.tools = [] { return allAgentTools(); };
     if (_deps.temporaryDir.isEmpty())
         _deps.temporaryDir = QDir::tempPath();
     // A separate step: whoever created the controller connects to it first.
@@ -241,7 +258,7 @@ QCoro::Task<void> AssistantChatController::send(QString text, QStringList attach
     std::shared_ptr<LlmClient> client(_deps.clientFactory(config));
     _client = client;
     const QList<AgentTool> tools = _deps.tools();
-    ToolContext context(this, _deps.library);
+    ToolContext context(this, _deps.library, _deps.services);
 
     QString message = text;
     if (!attachments.isEmpty()) {
@@ -474,6 +491,7 @@ void AssistantChatController::clear()
     _dropQuestion();
     ++_generation;
     _history.clear();
+    _pageAddresses.clear();
     _setState(AssistantChatState());
     _persist();
 }

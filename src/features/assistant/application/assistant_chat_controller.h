@@ -4,6 +4,7 @@
 #include "core/services/library_access.h"
 #include "features/assistant/application/assistant_chat_state.h"
 #include "features/assistant/application/tools/agent_tool.h"
+#include "features/assistant/application/tools/agent_tool_context.h"
 #include "features/assistant/data/chat_store.h"
 #include "features/assistant/data/llm_client.h"
 
@@ -11,6 +12,7 @@
 #include <QFuture>
 #include <QObject>
 #include <QPromise>
+#include <QSet>
 #include <QVariantList>
 
 #include <functional>
@@ -27,8 +29,10 @@ struct AssistantChatDeps {
     LibraryAccess *library = nullptr;
     // The interface language ("fr", "en", "mg").
     std::function<QString()> languageCode = [] { return QStringLiteral("fr"); };
-    // Empty means the library tools.
+    // Empty means every tool.
     std::function<QList<AgentTool>()> tools;
+    // The other features the tools reach.
+    AgentServices services;
     // Where the file picker leaves its copies.
     QString temporaryDir;
     std::function<QCoro::Task<int>()> taskCount;
@@ -127,5 +131,7 @@ private:
     std::shared_ptr<QPromise<std::optional<QString>>> _question;
     qsizetype _questionIndex = -1;
     std::shared_ptr<AsyncMutex> _saves = std::make_shared<AsyncMutex>();
+    // The addresses found in the pages read in this conversation.
+    QSet<QString> _pageAddresses;
     bool _restoreDone = false;
 };

@@ -61,7 +61,7 @@ QCoro::Task<ToolRun> runToolCall(const QList<AgentTool> &tools, ToolCall call, A
     std::exception_ptr error;
     QString content;
     try {
-        if (confirmDestructive && running.confirm) {
+        if (running.confirm && (confirmDestructive || (running.insist && running.insist(args, context)))) {
             if (const auto question = running.confirm(args, context)) {
                 auto asking = context.confirm(running.label, *question);
                 if (!co_await std::move(asking))

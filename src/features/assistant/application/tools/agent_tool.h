@@ -33,6 +33,11 @@ struct AgentTool {
     QStringList required{};
     Run run;
     Confirm confirm{};
+    // True when this call's question is asked even though the user turned confirmations of
+    // destructive actions off: it guards what no setting may waive (reading an address the user
+    // never gave, writing over a file outside the workspace).
+    using Insist = std::function<bool(const ToolArgs &, const AgentToolContext &)>;
+    Insist insist{};
 
     ToolSchema schema() const;
 };

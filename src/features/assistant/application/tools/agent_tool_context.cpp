@@ -77,7 +77,56 @@ QString toolDate(const QDateTime &time)
     return time.toLocalTime().toString(Qt::ISODate);
 }
 
-AgentToolContext::AgentToolContext(LibraryAccess *library) : _library(library) {}
+AgentToolContext::AgentToolContext(LibraryAccess *library, AgentServices services)
+    : _library(library), _services(std::move(services))
+{
+}
+
+bool AgentToolContext::knowsAddress(const QString &) const
+{
+    return false;
+}
+
+void AgentToolContext::rememberPage(const QString &, const QString &) {}
+
+namespace {
+
+template <typename T>
+T &present(T *service)
+{
+    if (!service)
+        throw ToolError(QStringLiteral("Fonction indisponible dans cette version de l'app."));
+    return *service;
+}
+
+} // namespace
+
+TaskAccess &AgentToolContext::tasks() const
+{
+    root();
+    return present(_services.tasks);
+}
+
+LedgerAccess &AgentToolContext::ledger() const
+{
+    root();
+    return present(_services.ledger);
+}
+
+FeeAccess &AgentToolContext::fees() const
+{
+    return present(_services.fees);
+}
+
+MetadataCleaning &AgentToolContext::cleaner() const
+{
+    return present(_services.cleaner);
+}
+
+SettingsController &AgentToolContext::settings() const
+{
+    return present(_services.settings);
+}
 
 std::optional<QString> AgentToolContext::rootOrNull() const
 {

@@ -7,14 +7,39 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <functional>
 #include <optional>
+
+class ContentShareService;
+class FeeAccess;
+class LedgerAccess;
+class MetadataCleaning;
+class SettingsController;
+class TaskAccess;
+
+// The other features the tools reach, each through its core seam; a missing one makes its tools
+// fail with a French message.
+struct AgentServices {
+    TaskAccess *tasks = nullptr;
+    LedgerAccess *ledger = nullptr;
+    FeeAccess *fees = nullptr;
+    MetadataCleaning *cleaner = nullptr;
+    SettingsController *settings = nullptr;
+    // The application's one share service, once the screens have made it.
+    std::function<ContentShareService *()> share{};
+    // Puts plain text on the system clipboard.
+    std::function<void(const QString &)> copyText{};
+    // The longest a web page read may take, redirects included.
+    std::chrono::milliseconds webTimeout{30000};
+};
 
 // What every tool sees of the application during one user turn. The conversation controller
 // fills the hooks that need the chat screen (confirmation, navigation, questions) and the
 // counts of other features; the library comes through its core seam.
 class AgentToolContext {
 public:
-    explicit AgentToolContext(LibraryAccess *library);
+    explicit AgentToolContext(LibraryAccess *library, AgentServices services = {});
     virtual ~AgentToolContext() = default;
 
     // True only when the user allows; false when no chat screen is shown.
@@ -25,6 +50,11 @@ public:
     virtual QCoro::Task<std::optional<QString>> ask(QString question, QStringList options) = 0;
     virtual QCoro::Task<int> taskCount() = 0;
     virtual QCoro::Task<int> ledgerEntryCount() = 0;
+    // Whether the web address appears in the user's messages of this conversation or in a page
+    // already read in it; an address from nowhere else is only read after the user allows.
+    virtual bool knowsAddress(const QString &url) const;
+    // A page read in this conversation: the addresses it holds become known.
+    virtual void rememberPage(const QString &url, const QString &content);
 
     // Fails with a French hint when no workspace is chosen.
     QString root() const;
@@ -41,6 +71,15 @@ public:
     QString rel(const QString &path) const;
     OrderedJson entryJson(const LibraryItem &item) const;
 
+    const AgentServices &services() const { return _services; }
+    // The seams of the other features; each fails with a French message when unavailable, the
+    // task and ledger ones first as root() does.
+    TaskAccess &tasks() const;
+    LedgerAccess &ledger() const;
+    FeeAccess &fees() const;
+    MetadataCleaning &cleaner() const;
+    SettingsController &settings() const;
+
     // The lexical steps of resolve: no file is looked at.
     static QString resolveLexically(const QString &root, const QString &path, bool anywhere);
     // Blocking: the first link on the way from `root` to `path` that leads out of the workspace
@@ -49,6 +88,7 @@ public:
 
 private:
     LibraryAccess *_library;
+    AgentServices _services;
 };
 
 // ISO-8601 local time, as the tools report dates.
