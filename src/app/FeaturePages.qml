@@ -5,4 +5,5 @@ import QtQuick
 // shell hands out the page's address instead.
 QtObject {
     readonly property url cleanerPage: "qrc:/qt/qml/Tolvane/features/cleaner/presentation/CleanerPage.qml"
+    readonly property url assistantSettingsPage: "qrc:/qt/qml/Tolvane/features/assistant/presentation/AssistantSettingsScreen.qml"
 }

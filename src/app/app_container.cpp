@@ -104,7 +104,9 @@ AppContainer::AppContainer(Services services, QObject *parent)
           std::make_shared<AssistantConfigStore>(supportDirOf(_settings),
                                                  services.secrets ? services.secrets : std::make_shared<NoSecretStore>()),
           this)),
+      _assistantClients(new LlmClientSource(std::move(services.llmClients), this)),
       _assistantChat(nullptr),
+      _urlOpener(services.urlOpener),
       _editMode(new EditMode(this)),
       _router(new Router(this)),
       _reseller(new ResellerSpace(_settings, std::move(services.urlOpener), this)),
@@ -115,10 +117,7 @@ AppContainer::AppContainer(Services services, QObject *parent)
 {
     AssistantChatDeps chat;
     chat.config = [config = _assistantConfig] { return config->current(); };
-    chat.clientFactory = services.llmClients ? std::move(services.llmClients)
-                                             : LlmClientFactory([](const AssistantConfig &config) {
-                                                   return LlmClient::forConfig(config);
-                                               });
+    chat.clientFactory = _assistantClients->factory();
     chat.store = std::make_shared<ChatStore>(supportDirOf(_settings));
     chat.library = &_libraryAccess;
     chat.languageCode = [settings = _settings] { return settings->languageCode(); };

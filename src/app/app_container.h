@@ -10,6 +10,7 @@
 #include "features/accounting/application/ledger_controller.h"
 #include "features/assistant/application/assistant_chat_controller.h"
 #include "features/assistant/application/assistant_config_controller.h"
+#include "features/assistant/application/llm_client_source.h"
 #include "features/cleaner/application/cleaner_controller.h"
 #include "features/cleaner/application/metadata_cleaning_adapter.h"
 #include "features/fees/application/fee_access_adapter.h"
@@ -52,6 +53,7 @@ class AppContainer : public QObject {
     Q_PROPERTY(CleanerController *cleaner READ cleaner CONSTANT)
     Q_PROPERTY(AssistantConfigController *assistantConfig READ assistantConfig CONSTANT)
     Q_PROPERTY(AssistantChatController *assistantChat READ assistantChat CONSTANT)
+    Q_PROPERTY(LlmClientSource *assistantClients READ assistantClients CONSTANT)
     Q_PROPERTY(EditMode *editMode READ editMode CONSTANT)
     Q_PROPERTY(ResellerSpace *reseller READ reseller CONSTANT)
     Q_PROPERTY(ResellerLinkHandler *resellerLinks READ resellerLinks CONSTANT)
@@ -93,6 +95,7 @@ public:
     CleanerController *cleaner() const { return _cleaner; }
     AssistantConfigController *assistantConfig() const { return _assistantConfig; }
     AssistantChatController *assistantChat() const { return _assistantChat; }
+    LlmClientSource *assistantClients() const { return _assistantClients; }
     EditMode *editMode() const { return _editMode; }
     ResellerSpace *reseller() const { return _reseller; }
     ResellerLinkHandler *resellerLinks() const { return _resellerLinks; }
@@ -107,6 +110,8 @@ public:
     // The local path of a file URL; empty for anything else.
     Q_INVOKABLE static QString localFilePath(const QUrl &url) { return url.isLocalFile() ? url.toLocalFile() : QString(); }
     Q_INVOKABLE static QUrl fileUrl(const QString &path) { return QUrl::fromLocalFile(path); }
+    // Hands a web address to the default browser.
+    Q_INVOKABLE bool openExternalUrl(const QUrl &url) const { return _urlOpener->open(url); }
 
 signals:
     void stringsChanged();
@@ -128,7 +133,9 @@ private:
     FeeAccessAdapter _feeAccess;
     MetadataCleaningAdapter _cleaningAccess;
     AssistantConfigController *_assistantConfig;
+    LlmClientSource *_assistantClients;
     AssistantChatController *_assistantChat;
+    std::shared_ptr<UrlOpener> _urlOpener;
     EditMode *_editMode;
     Router *_router;
     ResellerSpace *_reseller;

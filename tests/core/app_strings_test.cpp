@@ -58,10 +58,10 @@ const QStringList kKeys = {
     u"feeWithdraw"_s, u"fileDownloaded"_s, u"fileNotAccepted"_s, u"fileReplaced"_s,
     u"filesNotAccepted"_s, u"filesSaved"_s, u"folderAccessError"_s, u"folderCreated"_s,
     u"folderNameLabel"_s, u"folders"_s, u"french"_s, u"genericError"_s, u"getApiKey"_s,
-    u"hideHiddenColumns"_s, u"home"_s, u"imageViewerCopy"_s, u"images"_s, u"importAction"_s,
+    u"hideApiKey"_s, u"hideHiddenColumns"_s, u"home"_s, u"imageViewerCopy"_s, u"images"_s, u"importAction"_s,
     u"importFiles"_s,
     u"importReport"_s, u"incompatibleTable"_s, u"inFolder"_s, u"inspectingFile"_s,
-    u"invalidAmount"_s, u"italic"_s, u"itemNotFound"_s, u"language"_s, u"library"_s,
+    u"invalidAmount"_s, u"italic"_s, u"keyStoreUnavailable"_s, u"itemNotFound"_s, u"language"_s, u"library"_s,
     u"llmBaseUrl"_s, u"llmBaseUrlHint"_s, u"llmConnection"_s, u"llmEmptyReply"_s, u"llmHintAuth"_s,
     u"llmHintNotFound"_s, u"llmHintRateLimit"_s, u"llmInterrupted"_s, u"llmModel"_s,
     u"llmProvider"_s, u"llmServiceError"_s, u"llmStalled"_s, u"llmTimeout"_s,
@@ -84,7 +84,7 @@ const QStringList kKeys = {
     u"shareCancelled"_s, u"shareCopyAll"_s, u"shareFailed"_s, u"shareMixedExplanation"_s,
     u"shareMixedSeparately"_s, u"shareNothingToShare"_s, u"shareNoValidFiles"_s, u"shareOnlyImages"_s,
     u"shareOnlyVideos"_s, u"shareOpenFolder"_s, u"shareOpenWithDefault"_s,
-    u"shareSomeMediaSkipped"_s, u"showHiddenColumns"_s, u"sortBy"_s, u"sortNameAsc"_s,
+    u"shareSomeMediaSkipped"_s, u"showApiKey"_s, u"showHiddenColumns"_s, u"sortBy"_s, u"sortNameAsc"_s,
     u"sortNameDesc"_s, u"sortNewest"_s, u"sortOldest"_s, u"sortSizeAsc"_s, u"sortSizeDesc"_s,
     u"stop"_s, u"storageDenied"_s, u"strikethrough"_s, u"tables"_s, u"tags"_s, u"tagsHint"_s,
     u"tasks"_s, u"testConnection"_s, u"textHint"_s, u"theme"_s, u"themeDark"_s, u"themeLight"_s,
@@ -123,9 +123,9 @@ QList<QMetaProperty> ownProperties()
 
 TEST(AppStringsTest, MetaObjectExposesExactlyTheTableKeys)
 {
-    ASSERT_EQ(kKeys.size(), 391);
+    ASSERT_EQ(kKeys.size(), 394);
     const QSet<QString> expected(kKeys.cbegin(), kKeys.cend());
-    ASSERT_EQ(expected.size(), 391) << "duplicate key in the test's list";
+    ASSERT_EQ(expected.size(), 394) << "duplicate key in the test's list";
 
     QStringList exposed;
     for (const QMetaProperty &prop : ownProperties()) {
@@ -142,7 +142,7 @@ TEST(AppStringsTest, MetaObjectExposesExactlyTheTableKeys)
         exposed.append(QString::fromLatin1(method.name()));
     }
 
-    EXPECT_EQ(exposed.size(), 391);
+    EXPECT_EQ(exposed.size(), 394);
     const QSet<QString> exposedSet(exposed.cbegin(), exposed.cend());
     EXPECT_EQ(exposedSet.size(), exposed.size()) << "a key is exposed twice (overload or clash)";
     for (const QString &key : expected)

@@ -73,6 +73,59 @@ private:
     std::shared_ptr<RecordingUrlOpener> _opener;
 };
 
+// Stands in for the model service when `active`: answers, model lists and failures are set by
+// the test file; otherwise the real protocol clients serve.
+class FakeLlm : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool active MEMBER active)
+    Q_PROPERTY(QString reply MEMBER reply)
+    Q_PROPERTY(QStringList models MEMBER models)
+    // A non-zero status makes every request fail with that HTTP status and `failure`.
+    Q_PROPERTY(int failStatus MEMBER failStatus)
+    Q_PROPERTY(QString failure MEMBER failure)
+    // The key and model of the last configuration a client was made for.
+    Q_PROPERTY(QString lastKey MEMBER lastKey)
+    Q_PROPERTY(QString lastModel MEMBER lastModel)
+public:
+    using QObject::QObject;
+    bool active = false;
+    QString reply;
+    QStringList models;
+    int failStatus = 0;
+    QString failure;
+    QString lastKey;
+    QString lastModel;
+};
+
+class FakeLlmClient : public LlmClient {
+public:
+    explicit FakeLlmClient(QPointer<FakeLlm> fake) : _fake(std::move(fake)) {}
+    QCoro::Task<LlmReply> complete(QList<ChatMessage>, QString, QList<ToolSchema>) override
+    {
+        _check();
+        co_return LlmReply{ChatMessage::assistant(_fake->reply), std::nullopt, false};
+    }
+    QCoro::Task<void> stream(QList<ChatMessage>, QString, QList<ToolSchema>, LlmEventSink) override
+    {
+        _check();
+        co_return;
+    }
+    QCoro::Task<QStringList> listModels() override
+    {
+        _check();
+        co_return _fake->models;
+    }
+    void cancel() override {}
+
+private:
+    void _check() const
+    {
+        if (_fake && _fake->failStatus != 0)
+            throw LlmException(_fake->failure, LlmFailure::service, _fake->failStatus);
+    }
+    QPointer<FakeLlm> _fake;
+};
+
 // Each test file gets the application container over throw-away folders.
 class Setup : public QObject {
     Q_OBJECT
@@ -96,10 +149,19 @@ public slots:
                                                                 std::make_shared<StoragePermissionService>(),
                                                                 dir->filePath(QStringLiteral("Documents")));
         services.urlOpener = opener;
+        QPointer<FakeLlm> fakeLlm = new FakeLlm(engine);
+        services.llmClients = [fakeLlm](const AssistantConfig &config) -> std::unique_ptr<LlmClient> {
+            if (!fakeLlm || !fakeLlm->active)
+                return LlmClient::forConfig(config);
+            fakeLlm->lastKey = config.current().apiKey;
+            fakeLlm->lastModel = config.model();
+            return std::make_unique<FakeLlmClient>(fakeLlm);
+        };
         auto *container = new AppContainer(std::move(services), engine);
         // Test files get a scratch folder of their own.
         engine->rootContext()->setContextProperty(QStringLiteral("testDir"), QDir(dir->path()).canonicalPath());
         engine->rootContext()->setContextProperty(QStringLiteral("testFiles"), new TestFiles(opener, engine));
+        engine->rootContext()->setContextProperty(QStringLiteral("fakeLlm"), fakeLlm.data());
         connect(container, &QObject::destroyed, [dir] { delete dir; });
         AppContainer::setInstance(container);
     }

@@ -169,7 +169,7 @@ TestCase {
 
     function test_assistantAndTariffRowsStackOverTheFrame_data() {
         return [
-            { tag: "assistant", name: "assistantRow", subtitle: "Provider, API key, model", heading: "Zelmi (AI)" },
+            { tag: "assistant", name: "assistantRow", subtitle: "Provider, API key, model", screen: "assistantSettingsScreen" },
             { tag: "tariffs", name: "tariffsRow", subtitle: "Edit fee grids or add an operator", screen: "tariffsScreen" }
         ]
     }
@@ -182,8 +182,8 @@ TestCase {
         compare(subtitleOf(row), data.subtitle)
         mouseClick(row)
         compare(shell.rootStack.depth, 1)
-        if (data.screen) compare(shell.rootStack.currentItem.objectName, data.screen)
-        else compare(shell.rootStack.currentItem.heading, data.heading)
+        tryCompare(shell.rootStack, "busy", false)
+        compare(shell.rootStack.currentItem.objectName, data.screen)
         compare(App.router.path, "/settings")
     }
 }

@@ -1152,6 +1152,11 @@ QString AppStrings::getApiKey() const
     return _t(u"Obtenir une clé", u"Get a key", u"Makà fanalahidy");
 }
 
+QString AppStrings::hideApiKey() const
+{
+    return _t(u"Masquer la clé", u"Hide the key", u"Afeno ny fanalahidy");
+}
+
 QString AppStrings::hideHiddenColumns() const
 {
     return _t(u"Masquer les colonnes masquées",
@@ -1209,6 +1214,16 @@ QString AppStrings::invalidAmount() const
 QString AppStrings::italic() const
 {
     return _t(u"Italique", u"Italic", u"Mitongilana");
+}
+
+QString AppStrings::keyStoreUnavailable() const
+{
+    return _t(u"Aucun trousseau sécurisé sur ce système : la clé API n'est gardée que jusqu'à la "
+              u"fermeture de l'application.",
+              u"No secure key store on this system: the API key is kept only until the "
+              u"application closes.",
+              u"Tsy misy fitehirizana fanalahidy azo antoka amin'ity rafitra ity: ny fanalahidy API "
+              u"dia tehirizina mandra-pikatonan'ny fampiharana ihany.");
 }
 
 QString AppStrings::itemNotFound() const
@@ -1781,6 +1796,11 @@ QString AppStrings::shareSomeMediaSkipped() const
     return _t(u"Certains médias ne sont plus disponibles et ont été ignorés.",
               u"Some media are no longer available and were skipped.",
               u"Misy media tsy hita intsony ka navela.");
+}
+
+QString AppStrings::showApiKey() const
+{
+    return _t(u"Afficher la clé", u"Show the key", u"Asehoy ny fanalahidy");
 }
 
 QString AppStrings::showHiddenColumns() const

@@ -200,6 +200,7 @@ class AppStrings : public QObject
     Q_PROPERTY(QString french READ french CONSTANT)
     Q_PROPERTY(QString genericError READ genericError CONSTANT)
     Q_PROPERTY(QString getApiKey READ getApiKey CONSTANT)
+    Q_PROPERTY(QString hideApiKey READ hideApiKey CONSTANT)
     Q_PROPERTY(QString hideHiddenColumns READ hideHiddenColumns CONSTANT)
     Q_PROPERTY(QString home READ home CONSTANT)
     Q_PROPERTY(QString imageViewerCopy READ imageViewerCopy CONSTANT)
@@ -211,6 +212,7 @@ class AppStrings : public QObject
     Q_PROPERTY(QString inspectingFile READ inspectingFile CONSTANT)
     Q_PROPERTY(QString invalidAmount READ invalidAmount CONSTANT)
     Q_PROPERTY(QString italic READ italic CONSTANT)
+    Q_PROPERTY(QString keyStoreUnavailable READ keyStoreUnavailable CONSTANT)
     Q_PROPERTY(QString itemNotFound READ itemNotFound CONSTANT)
     Q_PROPERTY(QString language READ language CONSTANT)
     Q_PROPERTY(QString library READ library CONSTANT)
@@ -312,6 +314,7 @@ class AppStrings : public QObject
     Q_PROPERTY(QString shareOpenFolder READ shareOpenFolder CONSTANT)
     Q_PROPERTY(QString shareOpenWithDefault READ shareOpenWithDefault CONSTANT)
     Q_PROPERTY(QString shareSomeMediaSkipped READ shareSomeMediaSkipped CONSTANT)
+    Q_PROPERTY(QString showApiKey READ showApiKey CONSTANT)
     Q_PROPERTY(QString showHiddenColumns READ showHiddenColumns CONSTANT)
     Q_PROPERTY(QString sortBy READ sortBy CONSTANT)
     Q_PROPERTY(QString sortNameAsc READ sortNameAsc CONSTANT)
@@ -557,6 +560,7 @@ public:
     QString french() const;
     QString genericError() const;
     QString getApiKey() const;
+    QString hideApiKey() const;
     QString hideHiddenColumns() const;
     QString home() const;
     // The image viewer's copy button says this in every language.
@@ -569,6 +573,7 @@ public:
     QString inspectingFile() const;
     QString invalidAmount() const;
     QString italic() const;
+    QString keyStoreUnavailable() const;
     QString itemNotFound() const;
     QString language() const;
     QString library() const;
@@ -670,6 +675,7 @@ public:
     QString shareOpenFolder() const;
     QString shareOpenWithDefault() const;
     QString shareSomeMediaSkipped() const;
+    QString showApiKey() const;
     QString showHiddenColumns() const;
     QString sortBy() const;
     QString sortNameAsc() const;

@@ -19,6 +19,7 @@ AssistantConfigController::AssistantConfigController(std::shared_ptr<AssistantCo
     const auto loadStore = _store;
     _holder = new ValueHolder<AssistantConfig>([loadStore] { return loadConfig(loadStore); }, false, this);
     connect(_holder, &StateHolder::changed, this, &AssistantConfigController::changed);
+    connect(_holder, &StateHolder::changed, this, &AssistantConfigController::_checkKeyStore);
     // Followed for the life of the application; a save made while loading wins over what was read.
     _holder->ensureLoaded();
 }
@@ -43,11 +44,29 @@ QCoro::Task<AssistantConfig> AssistantConfigController::loaded()
     co_return self ? self->current() : AssistantConfig();
 }
 
+void AssistantConfigController::_checkKeyStore()
+{
+    if (_store->keyStoreAvailable() == _keyStoreAvailable)
+        return;
+    _keyStoreAvailable = _store->keyStoreAvailable();
+    emit keyStoreAvailableChanged();
+}
+
 QCoro::Task<void> AssistantConfigController::save(AssistantConfig config)
 {
     _holder->publish(config);
     auto store = _store;
-    co_await store->save(std::move(config));
+    QPointer<AssistantConfigController> self(this);
+    try {
+        co_await store->save(std::move(config));
+    } catch (...) {
+        // The key store's state is known even when the file could not be written.
+        if (self)
+            self->_checkKeyStore();
+        throw;
+    }
+    if (self)
+        self->_checkKeyStore();
 }
 
 QCoro::Task<void> AssistantConfigController::setProvider(LlmProviderKind kind)

@@ -28,6 +28,8 @@ public:
     // Loaded, with what the current provider needs to answer.
     bool isReady() const { return status() == Status::ready && current().isReady(); }
     QString model() const { return current().model(); }
+    // False while the secure key store fails: API keys then last only until the application closes.
+    bool keyStoreAvailable() const { return _store->keyStoreAvailable(); }
     // Resolves once the initial load has finished.
     QCoro::Task<AssistantConfig> loaded();
 
@@ -38,8 +40,12 @@ public:
 
 signals:
     void changed();
+    void keyStoreAvailableChanged();
 
 private:
+    void _checkKeyStore();
+
     std::shared_ptr<AssistantConfigStore> _store;
     ValueHolder<AssistantConfig> *_holder;
+    bool _keyStoreAvailable = true;
 };

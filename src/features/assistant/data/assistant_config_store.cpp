@@ -23,6 +23,7 @@ QString AssistantConfigStore::secretKey(LlmProviderKind kind)
 
 void AssistantConfigStore::_logUnavailable(const char *reason)
 {
+    _keyStoreAvailable = false;
     if (_unavailableLogged)
         return;
     _unavailableLogged = true;
@@ -77,6 +78,7 @@ QCoro::Task<AssistantConfig> AssistantConfigStore::_loadNow()
         _logUnavailable(e.what());
         co_return fromFile;
     }
+    _keyStoreAvailable = true;
 
     const AssistantConfig config = fromFile.copyWith(std::nullopt, providers);
     if (keyInFile) {
@@ -102,6 +104,7 @@ QCoro::Task<void> AssistantConfigStore::save(AssistantConfig config)
                 else
                     co_await _secrets->write(secretKey(kind), key);
             }
+            _keyStoreAvailable = true;
         } catch (const std::exception &e) {
             _logUnavailable(e.what());
         }

@@ -18,6 +18,8 @@ public:
 
     QString filePath() const;
     static QString secretKey(LlmProviderKind kind);
+    // False once the secure store failed in the last load or save: keys then live in memory only.
+    bool keyStoreAvailable() const { return _keyStoreAvailable; }
 
     // Never fails; moves keys found in an older file into the secure store. Loads and saves run
     // one after the other, in call order. The caller keeps the store alive until each ends.
@@ -33,4 +35,5 @@ private:
     AsyncMutex _mutex;
     std::shared_ptr<SecretStore> _secrets;
     bool _unavailableLogged = false;
+    bool _keyStoreAvailable = true;
 };

@@ -38,7 +38,6 @@ AppPage {
     }
 
     Component { id: separatorDialog; NoteSeparatorDialog {} }
-    Component { id: pendingPage; PlaceholderPage {} }
 
     WorkspacePicker { id: picker }
 
@@ -144,7 +143,7 @@ AppPage {
                 glyph: "assistant"
                 title: App.strings.assistantSettings
                 subtitle: App.strings.assistantSettingsHint
-                onClicked: page.pushOverFrame(pendingPage, { heading: App.strings.assistantSettings })
+                onClicked: AssistantFlow.openAssistantSettings(page)
                 AppIcon { glyph: "chevron_right"; color: AppTheme.onSurfaceVariant }
             }
             SettingsTile {
