@@ -142,6 +142,17 @@ AppContainer::AppContainer(Services services, QObject *parent)
                 new AppStrings(QStringLiteral("mg"), this)};
     _language = _settings->languageCode();
     _applyToolkitLocale();
+    // Every clean, from the screens or the assistant, follows the cleaner settings of the moment.
+    _cleaner->sharedService()->setPreferences([settings = QPointer<SettingsController>(_settings)] {
+        CleanerPreferences chosen;
+        if (settings) {
+            const AppSettings current = settings->current();
+            chosen.keepColorProfile = current.keepColorProfile;
+            chosen.keepFileDates = current.keepFileDates;
+            chosen.randomCopyNames = current.randomCopyNames;
+        }
+        return chosen;
+    });
     // A workspace opened (at start or later) loses what interrupted writes left in it.
     connect(_workspace, &WorkspaceController::rootChanged, this, [this] {
         if (const auto root = _workspace->root())

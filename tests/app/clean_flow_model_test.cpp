@@ -36,14 +36,14 @@ public:
     QStringList failing;
 
     QCoro::Task<QString> storeCleaned(QString originalPath, QString cleanedPath, bool replace,
-                                      std::optional<QString> parentDir) override
+                                      std::optional<QString> parentDir, bool) override
     {
         calls.push_back({originalPath, cleanedPath, replace, parentDir, QFileInfo::exists(cleanedPath)});
         if (failing.contains(originalPath))
             throw AppError(AppError::Kind::writeFailed, u"disk full"_s);
         co_return originalPath;
     }
-    QCoro::Task<QString> storeCleanedIn(QString, QString, QString) override { co_return QString(); }
+    QCoro::Task<QString> storeCleanedIn(QString, QString, QString, bool) override { co_return QString(); }
 };
 
 std::optional<QByteArray> runTool(const QString &program, const QStringList &args)

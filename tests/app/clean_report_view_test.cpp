@@ -250,3 +250,36 @@ TEST(CleanReportView, FilterMatchesKeyOrValueTrimmedIgnoringCase)
         EXPECT_EQ(keys, c.keys);
     }
 }
+
+// A file that declares itself AI-generated says so, whether inspected or cleaned; a profile kept on
+// request is listed as kept, not as remaining.
+TEST(CleanReportView, AiDeclarationAndKeptProfile)
+{
+    AppStrings strings(u"en"_s);
+    const MetadataFinding ai{MetadataCategory::provenance, "XMP provenance", 0, true,
+                             {{"DigitalSourceType", "trainedAlgorithmicMedia"}, {"CreatorTool", "Midjourney v6"}}};
+    const MetadataFinding camera{MetadataCategory::provenance, "XMP provenance", 0, true,
+                                 {{"DigitalSourceType", "digitalCapture"}}};
+    const struct {
+        const char *name;
+        std::vector<MetadataFinding> findings;
+        bool ai;
+    } cases[] = {{"AI source type", {gps(), ai}, true}, {"camera source type", {camera}, false}, {"no provenance", {gps()}, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CleanReportView inspected;
+        inspected.setStrings(&strings);
+        inspected.setFindings(CleanReportForm::fromFindings(c.findings));
+        EXPECT_EQ(inspected.declaresAiGenerated(), c.ai);
+        CleanReportView cleaned;
+        cleaned.setStrings(&strings);
+        cleaned.setReport(CleanReportForm::fromReport(report(CleanStatus::verifiedClean, c.findings)));
+        EXPECT_EQ(cleaned.declaresAiGenerated(), c.ai);
+    }
+
+    CleanReportView view;
+    view.setStrings(&strings);
+    view.setReport(CleanReportForm::fromReport(report(CleanStatus::verifiedClean, {profile(), gps()}, {profile()})));
+    EXPECT_EQ(view.keptRows().size(), 1);
+    EXPECT_TRUE(view.remainingRows().isEmpty());
+}

@@ -35,7 +35,7 @@ public:
     bool fail = false;
 
     QCoro::Task<QString> storeCleaned(QString originalPath, QString cleanedPath, bool replace,
-                                      std::optional<QString>) override
+                                      std::optional<QString>, bool) override
     {
         calls.append({originalPath, cleanedPath, replace});
         if (fail)
@@ -49,7 +49,7 @@ public:
             throw AppError(AppError::Kind::writeFailed, QStringLiteral("copy failed"));
         co_return target;
     }
-    QCoro::Task<QString> storeCleanedIn(QString, QString, QString) override { co_return QString(); }
+    QCoro::Task<QString> storeCleanedIn(QString, QString, QString, bool) override { co_return QString(); }
 };
 
 class CleanerPageModelTest : public ::testing::Test {

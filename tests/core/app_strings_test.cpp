@@ -27,6 +27,9 @@ const QStringList kKeys = {
     u"amount"_s, u"answerHint"_s, u"apiKey"_s, u"apiKeyLocal"_s, u"appearance"_s,
     u"assistantConnect"_s, u"assistantHint"_s, u"assistantIntro"_s, u"assistantNotConfigured"_s,
     u"assistantSettings"_s, u"assistantSettingsHint"_s, u"assistantSuggestions"_s,
+    u"cleanerSettings"_s, u"keepColorProfiles"_s, u"keepColorProfilesHint"_s, u"keepFileDates"_s,
+    u"keepFileDatesHint"_s, u"cleanedCopyNames"_s, u"copyNameSuffix"_s, u"copyNameRandom"_s,
+    u"declaresAiGenerated"_s, u"cleanKeptHeading"_s,
     u"assistantWorking"_s, u"attach"_s, u"attachFiles"_s, u"attachMedia"_s, u"attachPhotosVideos"_s, u"send"_s, u"toolOk"_s, u"attachmentDeleted"_s,
     u"attachments"_s, u"attachPhoto"_s, u"availableBalance"_s, u"blanqoKeepCopy"_s,
     u"blanqoProgress"_s, u"blanqoReplaceOriginal"_s, u"blanqoSkip"_s, u"blanqoSummary"_s, u"bold"_s, u"bulkProgress"_s,
@@ -123,9 +126,9 @@ QList<QMetaProperty> ownProperties()
 
 TEST(AppStringsTest, MetaObjectExposesExactlyTheTableKeys)
 {
-    ASSERT_EQ(kKeys.size(), 394);
+    ASSERT_EQ(kKeys.size(), 404);
     const QSet<QString> expected(kKeys.cbegin(), kKeys.cend());
-    ASSERT_EQ(expected.size(), 394) << "duplicate key in the test's list";
+    ASSERT_EQ(expected.size(), 404) << "duplicate key in the test's list";
 
     QStringList exposed;
     for (const QMetaProperty &prop : ownProperties()) {
@@ -142,7 +145,7 @@ TEST(AppStringsTest, MetaObjectExposesExactlyTheTableKeys)
         exposed.append(QString::fromLatin1(method.name()));
     }
 
-    EXPECT_EQ(exposed.size(), 394);
+    EXPECT_EQ(exposed.size(), 404);
     const QSet<QString> exposedSet(exposed.cbegin(), exposed.cend());
     EXPECT_EQ(exposedSet.size(), exposed.size()) << "a key is exposed twice (overload or clash)";
     for (const QString &key : expected)

@@ -65,6 +65,9 @@ TEST(AppSettings, ReadsEachKeyLeniently)
         {R"({"noteSeparator":"\n---\n"})", d.withNoteSeparator(QStringLiteral("\n---\n"))},
         {R"({"noteSeparator":"\n\n"})", d.withNoteSeparator(QStringLiteral("\n\n"))},
         {R"({"noteSeparator":false})", d},
+        {R"({"keepColorProfile":true,"keepFileDates":true,"randomCopyNames":true})",
+         d.withKeepColorProfile(true).withKeepFileDates(true).withRandomCopyNames(true)},
+        {R"({"keepColorProfile":"true","keepFileDates":1,"randomCopyNames":false})", d},
     };
     for (const auto &c : cases) {
         const auto json = parseJson(QByteArray(c.json));
@@ -92,6 +95,13 @@ TEST(SettingsService, RoundTripsWithKeysInFieldOrder)
     service.save(s.withNoteSeparator(std::nullopt));
     EXPECT_EQ(readTestFile(service.filePath()),
               QByteArray(R"({"themeMode":"dark","viewMode":"list","languageCode":"mg","reseller":true,"appMode":"reseller"})"));
+
+    // The cleaner's switches are written only when on.
+    const AppSettings cleaner = s.withNoteSeparator(std::nullopt).withKeepFileDates(true).withRandomCopyNames(true);
+    service.save(cleaner);
+    EXPECT_EQ(readTestFile(service.filePath()),
+              QByteArray(R"({"themeMode":"dark","viewMode":"list","languageCode":"mg","reseller":true,"appMode":"reseller","keepFileDates":true,"randomCopyNames":true})"));
+    EXPECT_EQ(service.load(), cleaner);
 }
 
 TEST(SettingsService, BadFilesLoadTheDefaults)

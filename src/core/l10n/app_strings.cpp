@@ -568,6 +568,76 @@ QString AppStrings::cleanTotalHeading() const
     return _t(u"Total", u"Total", u"Fitambarany");
 }
 
+QString AppStrings::cleanerSettings() const
+{
+    return _t(u"Nettoyeur de métadonnées",
+              u"Metadata cleaner",
+              u"Mpanadio metadata");
+}
+
+QString AppStrings::keepColorProfiles() const
+{
+    return _t(u"Garder les profils de couleur",
+              u"Keep colour profiles",
+              u"Tazony ny mombamomba ny loko");
+}
+
+QString AppStrings::keepColorProfilesHint() const
+{
+    return _t(u"Pour les photos à large gamut dont les couleurs changent sans leur profil",
+              u"For wide-gamut photos whose colours shift without their profile",
+              u"Ho an'ny sary manana loko maro izay miova loko raha tsy misy ny mombamombany");
+}
+
+QString AppStrings::keepFileDates() const
+{
+    return _t(u"Garder la date du fichier",
+              u"Keep the file's date",
+              u"Tazony ny datin'ny rakitra");
+}
+
+QString AppStrings::keepFileDatesHint() const
+{
+    return _t(u"La copie nettoyée reçoit la date de modification de l'original",
+              u"The cleaned copy gets the original's modification time",
+              u"Mahazo ny datin'ny fanovana ny tany am-boalohany ny kopia voadio");
+}
+
+QString AppStrings::cleanedCopyNames() const
+{
+    return _t(u"Nom des copies nettoyées",
+              u"Cleaned copy names",
+              u"Anaran'ny kopia voadio");
+}
+
+QString AppStrings::copyNameSuffix() const
+{
+    return _t(u"<nom>_clean",
+              u"<name>_clean",
+              u"<anarana>_clean");
+}
+
+QString AppStrings::copyNameRandom() const
+{
+    return _t(u"Nom aléatoire",
+              u"Random name",
+              u"Anarana kisendrasendra");
+}
+
+QString AppStrings::declaresAiGenerated() const
+{
+    return _t(u"Ce fichier se déclare généré par une IA.",
+              u"This file declares itself AI-generated.",
+              u"Milaza ho noforonin'ny IA ity rakitra ity.");
+}
+
+QString AppStrings::cleanKeptHeading() const
+{
+    return _t(u"Conservé à votre demande",
+              u"Kept at your request",
+              u"Notazonina araka ny nangatahinao");
+}
+
 QString AppStrings::clear() const
 {
     return _t(u"Effacer", u"Clear", u"Esory");
@@ -2313,7 +2383,8 @@ constexpr EnumText kMetadataCategories[] = {
      u"IPTC (fanazavana, mpanoratra)"},
     {u"comment", u"Commentaires / texte", u"Comments / text", u"Fanamarihana / lahatsoratra"},
     {u"thumbnail", u"Miniatures intégrées", u"Embedded thumbnails", u"Sary kely tafiditra"},
-    {u"provenance", u"Provenance (C2PA)", u"Provenance (C2PA)", u"Fiaviana (C2PA)"},
+    {u"provenance", u"Provenance et étiquettes IA", u"Provenance and AI labels",
+     u"Fiaviana sy marika IA"},
     {u"timedTrack", u"Piste de métadonnées (GPS, capteurs)", u"Metadata track (GPS, sensors)",
      u"Lalan'ny metadata (GPS, fitaovana mandrefy)"},
     {u"container", u"Blocs de métadonnées", u"Metadata blocks", u"Sakana metadata"},

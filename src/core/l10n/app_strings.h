@@ -98,6 +98,16 @@ class AppStrings : public QObject
     Q_PROPERTY(QString cleanRemovedHeading READ cleanRemovedHeading CONSTANT)
     Q_PROPERTY(QString cleanShowValues READ cleanShowValues CONSTANT)
     Q_PROPERTY(QString cleanTotalHeading READ cleanTotalHeading CONSTANT)
+    Q_PROPERTY(QString cleanerSettings READ cleanerSettings CONSTANT)
+    Q_PROPERTY(QString keepColorProfiles READ keepColorProfiles CONSTANT)
+    Q_PROPERTY(QString keepColorProfilesHint READ keepColorProfilesHint CONSTANT)
+    Q_PROPERTY(QString keepFileDates READ keepFileDates CONSTANT)
+    Q_PROPERTY(QString keepFileDatesHint READ keepFileDatesHint CONSTANT)
+    Q_PROPERTY(QString cleanedCopyNames READ cleanedCopyNames CONSTANT)
+    Q_PROPERTY(QString copyNameSuffix READ copyNameSuffix CONSTANT)
+    Q_PROPERTY(QString copyNameRandom READ copyNameRandom CONSTANT)
+    Q_PROPERTY(QString declaresAiGenerated READ declaresAiGenerated CONSTANT)
+    Q_PROPERTY(QString cleanKeptHeading READ cleanKeptHeading CONSTANT)
     Q_PROPERTY(QString clear READ clear CONSTANT)
     Q_PROPERTY(QString clearFormatting READ clearFormatting CONSTANT)
     Q_PROPERTY(QString closeAction READ closeAction CONSTANT)
@@ -458,6 +468,16 @@ public:
     QString cleanRemovedHeading() const;
     QString cleanShowValues() const;
     QString cleanTotalHeading() const;
+    QString cleanerSettings() const;
+    QString keepColorProfiles() const;
+    QString keepColorProfilesHint() const;
+    QString keepFileDates() const;
+    QString keepFileDatesHint() const;
+    QString cleanedCopyNames() const;
+    QString copyNameSuffix() const;
+    QString copyNameRandom() const;
+    QString declaresAiGenerated() const;
+    QString cleanKeptHeading() const;
     QString clear() const;
     QString clearFormatting() const;
     QString closeAction() const;

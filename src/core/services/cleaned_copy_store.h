@@ -11,11 +11,13 @@ class CleanedCopyStore {
 public:
     virtual ~CleanedCopyStore() = default;
 
-    // Puts "<original name>_clean<cleaned extension>" beside the original under a free name, or,
-    // with `replace`, puts the cleaned bytes over the original through a temporary sibling.
+    // Puts the copy beside the original under a free name (cleanedCopyFileName()), or, with
+    // `replace`, puts the cleaned bytes over the original through a temporary sibling.
     // Returns the stored path; `parentDir` is the library folder to refresh afterwards.
     virtual QCoro::Task<QString> storeCleaned(QString originalPath, QString cleanedPath, bool replace,
-                                              std::optional<QString> parentDir = std::nullopt) = 0;
+                                              std::optional<QString> parentDir = std::nullopt,
+                                              bool randomName = false) = 0;
     // Puts the copy into `folder` of the library under a free name.
-    virtual QCoro::Task<QString> storeCleanedIn(QString folder, QString originalPath, QString cleanedPath) = 0;
+    virtual QCoro::Task<QString> storeCleanedIn(QString folder, QString originalPath, QString cleanedPath,
+                                                bool randomName = false) = 0;
 };

@@ -1,5 +1,6 @@
 #include "core/services/file_names.h"
 
+#include <QRandomGenerator>
 #include <QSet>
 
 #include <algorithm>
@@ -46,4 +47,12 @@ bool canRenderThumbnail(const QString &path)
 {
     static const QSet<QString> set{".jpg", ".jpeg", ".png", ".webp", ".gif", ".bmp"};
     return set.contains(fileExtension(path).toLower());
+}
+
+QString cleanedCopyFileName(const QString &originalPath, const QString &cleanedPath, bool randomName)
+{
+    const QString stem = randomName
+                             ? QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'))
+                             : fileBaseName(originalPath) + QStringLiteral("_clean");
+    return stem + fileExtension(cleanedPath);
 }

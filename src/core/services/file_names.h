@@ -11,6 +11,9 @@ QString lastPathComponent(const QString &path);
 QString fileExtension(const QString &path);
 // The last path component without fileExtension().
 QString fileBaseName(const QString &path);
+// The name of a cleaned copy of `originalPath` whose cleaned file is `cleanedPath`: the original's
+// base name + "_clean", or sixteen random hexadecimal digits, then the cleaned file's extension.
+QString cleanedCopyFileName(const QString &originalPath, const QString &cleanedPath, bool randomName);
 
 // `lowerExtension` as fileExtension() gives it, in lower case.
 bool isImageExtension(const QString &lowerExtension);

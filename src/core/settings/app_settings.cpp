@@ -26,6 +26,11 @@ OrderedJson AppSettings::toJson() const
         json["noteSeparator"] = noteSeparator->toStdString();
     json["reseller"] = reseller;
     json["appMode"] = enumName(appMode).toStdString();
+    for (const auto &[key, on] : {std::pair{"keepColorProfile", keepColorProfile}, std::pair{"keepFileDates", keepFileDates},
+                                  std::pair{"randomCopyNames", randomCopyNames}}) {
+        if (on)
+            json[key] = true;
+    }
     return json;
 }
 
@@ -45,7 +50,13 @@ AppSettings AppSettings::fromJson(const OrderedJson &object, const QString &fall
     if (sep != object.end() && sep->is_string())
         s.noteSeparator = NoteSeparator::fromStored(fromJsonString(*sep));
 
-    const auto reseller = object.find("reseller");
-    s.reseller = reseller != object.end() && reseller->is_boolean() && reseller->get<bool>();
+    const auto flag = [&object](const char *key) {
+        const auto it = object.find(key);
+        return it != object.end() && it->is_boolean() && it->get<bool>();
+    };
+    s.reseller = flag("reseller");
+    s.keepColorProfile = flag("keepColorProfile");
+    s.keepFileDates = flag("keepFileDates");
+    s.randomCopyNames = flag("randomCopyNames");
     return s;
 }

@@ -15,6 +15,11 @@ struct AppSettings {
     std::optional<QString> noteSeparator;
     bool reseller = false;
     AppMode appMode = AppMode::clipboard;
+    // The cleaner: keep colour profiles, give copies the original's modification time, name copies
+    // at random instead of "<name>_clean".
+    bool keepColorProfile = false;
+    bool keepFileDates = false;
+    bool randomCopyNames = false;
 
     AppSettings withThemeMode(ThemeMode v) const { auto c = *this; c.themeMode = v; return c; }
     AppSettings withViewMode(ViewMode v) const { auto c = *this; c.viewMode = v; return c; }
@@ -22,8 +27,11 @@ struct AppSettings {
     AppSettings withNoteSeparator(std::optional<QString> v) const { auto c = *this; c.noteSeparator = std::move(v); return c; }
     AppSettings withReseller(bool v) const { auto c = *this; c.reseller = v; return c; }
     AppSettings withAppMode(AppMode v) const { auto c = *this; c.appMode = v; return c; }
+    AppSettings withKeepColorProfile(bool v) const { auto c = *this; c.keepColorProfile = v; return c; }
+    AppSettings withKeepFileDates(bool v) const { auto c = *this; c.keepFileDates = v; return c; }
+    AppSettings withRandomCopyNames(bool v) const { auto c = *this; c.randomCopyNames = v; return c; }
 
-    // Keys in field order; "noteSeparator" only when set.
+    // Keys in field order; "noteSeparator" only when set, the cleaner's switches only when on.
     OrderedJson toJson() const;
     // Each key read on its own; anything unexpected gives that field's default.
     static AppSettings fromJson(const OrderedJson &object, const QString &fallbackLanguage);

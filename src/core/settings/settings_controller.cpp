@@ -215,6 +215,21 @@ void SettingsController::changeAppMode(const QString &name)
         });
 }
 
+void SettingsController::changeKeepColorProfile(bool on)
+{
+    _changeNow([on](const AppSettings &s) { return std::optional(s.withKeepColorProfile(on)); });
+}
+
+void SettingsController::changeKeepFileDates(bool on)
+{
+    _changeNow([on](const AppSettings &s) { return std::optional(s.withKeepFileDates(on)); });
+}
+
+void SettingsController::changeRandomCopyNames(bool on)
+{
+    _changeNow([on](const AppSettings &s) { return std::optional(s.withRandomCopyNames(on)); });
+}
+
 void SettingsController::leaveReseller()
 {
     _changeNow([](const AppSettings &s) { return std::optional(signedOut(s)); });

@@ -26,6 +26,9 @@ class SettingsController : public QObject {
     Q_PROPERTY(bool hasNoteSeparator READ hasNoteSeparator NOTIFY changed)
     Q_PROPERTY(bool reseller READ reseller NOTIFY changed)
     Q_PROPERTY(QString appMode READ appModeName NOTIFY changed)
+    Q_PROPERTY(bool keepColorProfile READ keepColorProfile NOTIFY changed)
+    Q_PROPERTY(bool keepFileDates READ keepFileDates NOTIFY changed)
+    Q_PROPERTY(bool randomCopyNames READ randomCopyNames NOTIFY changed)
 
 public:
     enum class Status { loading, ready, error };
@@ -58,6 +61,9 @@ public:
     Q_INVOKABLE void changeNoteSeparator(const QString &separator);
     Q_INVOKABLE void clearNoteSeparator();
     Q_INVOKABLE void changeAppMode(const QString &name);
+    Q_INVOKABLE void changeKeepColorProfile(bool on);
+    Q_INVOKABLE void changeKeepFileDates(bool on);
+    Q_INVOKABLE void changeRandomCopyNames(bool on);
     // signOutReseller() for screens: the library shows at once.
     Q_INVOKABLE void leaveReseller();
 
@@ -68,6 +74,9 @@ public:
     bool hasNoteSeparator() const { return current().noteSeparator.has_value(); }
     bool reseller() const { return current().reseller; }
     QString appModeName() const { return enumName(current().appMode); }
+    bool keepColorProfile() const { return current().keepColorProfile; }
+    bool keepFileDates() const { return current().keepFileDates; }
+    bool randomCopyNames() const { return current().randomCopyNames; }
 
 signals:
     void changed();

@@ -1,15 +1,22 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <map>
+
 #include "features/cleaner/data/formats/exif_inspector.h"
+#include "icc_builder.h"
 #include "jpeg_builder.h"
+#include "png_builder.h"
 #include "png_media_tools.h"
 #include "test_support.h"
 #include "tiff_builder.h"
 
 using namespace blanqo;
 using namespace blanqo::test;
+using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::Key;
 using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::UnorderedElementsAre;
@@ -67,7 +74,8 @@ TEST_F(BlanqoCli, UsageErrorsExitWithTwo)
 {
     for (const std::string args : {"", "frobnicate x.jpg", "clean", "clean a.jpg --out", "clean a.jpg --fast",
                                    "inspect", "inspect a.jpg b.jpg", "inspect a.jpg --out x",
-                                   "inspect a.jpg --keep-chapter-titles"}) {
+                                   "inspect a.jpg --keep-chapter-titles", "clean a.jpg -j 0", "clean a.jpg -j",
+                                   "clean a.jpg -j two", "inspect a.jpg --recursive", "inspect a.jpg --random-names"}) {
         const CliRun r = runCli(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_THAT(r.out, HasSubstr("usage: blanqo clean FILE")) << args;
@@ -176,4 +184,96 @@ TEST_F(BlanqoCli, ChapterTitlesKeptOnRequestInEveryContainer)
         EXPECT_THAT(left, Not(HasSubstr("Bob"))) << name;
         fs::remove_all(out_ / "blanked");
     }
+}
+
+namespace {
+
+// Every file under `root`, by path relative to it, with its bytes.
+std::map<std::string, Bytes> treeOf(const fs::path &root)
+{
+    std::map<std::string, Bytes> out;
+    for (const auto &e : fs::recursive_directory_iterator(root)) {
+        if (e.is_regular_file()) out[pathToUtf8(e.path().lexically_relative(root).generic_string())] = slurp(e.path());
+    }
+    return out;
+}
+
+}  // namespace
+
+// A tree of 200 mixed files cleaned two at a time under --out gives the same tree, byte for byte,
+// as cleaning each file on its own into the same place; files that are not media fail the run.
+TEST_F(BlanqoCli, FolderTreeCleanedInParallelMatchesOneByOne)
+{
+    const fs::path tree = dir_ / "tree";
+    std::vector<fs::path> files;
+    const auto folderOf = [&](int k) {
+        return tree / ("d" + std::to_string(k % 3)) / (k % 2 ? "sub" : "") / (k % 5 == 0 ? "deep/er" : "");
+    };
+    for (int i = 0; i < 200; ++i) {
+        // The JPEG of the file two before shares the folder and the stem.
+        const fs::path folder = folderOf(i % 4 == 2 ? i - 2 : i);
+        fs::create_directories(folder);
+        const std::string n = std::to_string(i);
+        fs::path file;
+        switch (i % 4) {
+        case 0:
+            file = folder / ("IMG_" + n + ".jpg");
+            writeFileBytes(file, concat({kSoi, jfif(), exifSegment(gpsTiff()), fakeImage(bytesFrom(n)), kEoi}));
+            break;
+        case 1:
+            file = folder / ("shot " + n + ".png");
+            writeFileBytes(file, pngFile({pngChunk("tEXt", text("Author\0Rado " + n))}));
+            break;
+        case 2:
+            // The two copies contend for one name.
+            file = folder / ("IMG_" + std::to_string(i - 2) + ".jpeg");
+            writeFileBytes(file, concat({kSoi, segment(0xFE, bytesFrom("comment " + n)), fakeImage(), kEoi}));
+            break;
+        default:
+            file = folder / ("notes " + n + (i % 40 == 3 ? ".txt" : ".jpg"));
+            writeFileBytes(file, i % 40 == 3 ? bytesFrom("plain text") : concat({kSoi, fakeImage(bytesFrom(n)), kEoi}));
+        }
+        files.push_back(file);
+    }
+    const fs::path together = dir_ / "together", apart = dir_ / "apart";
+    const CliRun batch = runCli("clean " + quote(tree) + " --recursive -j 2 --out " + quote(together) + " --json");
+    EXPECT_EQ(batch.status, 1) << batch.out;
+    EXPECT_THAT(batch.out, HasSubstr("notes 3.txt\",\"status\":\"unsupported\""));
+    std::sort(files.begin(), files.end());
+    for (const fs::path &file : files) {
+        const fs::path out = apart / file.parent_path().lexically_relative(tree);
+        const CliRun one = runCli("clean " + quote(file) + " --out " + quote(out));
+        ASSERT_EQ(one.status, file.extension() == ".txt" ? 1 : 0) << one.out;
+    }
+    const auto expected = treeOf(apart), got = treeOf(together);
+    EXPECT_EQ(expected.size(), 195u);
+    EXPECT_THAT(expected, Contains(Key("d0/deep/er/IMG_0_clean.jpg")));
+    EXPECT_THAT(expected, Contains(Key("d0/deep/er/IMG_0_clean (1).jpg")));
+    EXPECT_EQ(got, expected);
+}
+
+// On request the copy keeps the original's modification time, takes a random name and keeps its
+// colour profile, reported as kept; by default none of these.
+TEST_F(BlanqoCli, CopyRulesOnRequest)
+{
+    const Bytes iccSegment = segment(0xE2, concat({bytesFrom(std::string_view("ICC_PROFILE\0\1\1", 14)), iccProfile("Display P3")}));
+    writeFileBytes(in_ / "IMG_20240601_123456.jpg", concat({kSoi, jfif(), iccSegment, exifSegment(gpsTiff()), fakeImage(), kEoi}));
+    const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    fs::last_write_time(in_ / "IMG_20240601_123456.jpg", stamp);
+
+    const CliRun asked = runCli("clean " + quote(in_ / "IMG_20240601_123456.jpg") + " --out " + quote(out_ / "asked")
+                                + " --keep-dates --random-names --keep-color-profile --json");
+    EXPECT_EQ(asked.status, 0) << asked.out;
+    const std::vector<std::string> names = namesIn(out_ / "asked");
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_THAT(names[0], ::testing::MatchesRegex("[0-9a-f]{16}\\.jpg"));
+    EXPECT_EQ(fs::last_write_time(out_ / "asked" / names[0]), stamp);
+    EXPECT_EQ(slurp(out_ / "asked" / names[0]), concat({kSoi, jfif(), iccSegment, fakeImage(), kEoi}));
+    EXPECT_THAT(asked.out, HasSubstr("\"kept\":[{\"category\":\"colorProfile\",\"label\":\"ICC profile\""));
+
+    const CliRun plain = runCli("clean " + quote(in_ / "IMG_20240601_123456.jpg") + " --out " + quote(out_ / "plain"));
+    EXPECT_EQ(plain.status, 0) << plain.out;
+    EXPECT_THAT(namesIn(out_ / "plain"), UnorderedElementsAre("IMG_20240601_123456_clean.jpg"));
+    EXPECT_GT(fs::last_write_time(out_ / "plain" / "IMG_20240601_123456_clean.jpg"), stamp);
+    EXPECT_EQ(slurp(out_ / "plain" / "IMG_20240601_123456_clean.jpg"), concat({kSoi, jfif(), fakeImage(), kEoi}));
 }

@@ -5,38 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "features/cleaner/data/clean_pipeline.h"
+#include "icc_builder.h"
 #include "png_media_tools.h"
 
 using namespace blanqo;
 using namespace blanqo::test;
 
 namespace {
-
-// A version 2 display profile with one tag, its description: the smallest that exiftool and
-// libheif read as a real profile.
-Bytes iccProfile(std::string_view name)
-{
-    Bytes desc = bytesFrom("desc");
-    desc.resize(8, 0);
-    const Bytes count = be32(uint32_t(name.size() + 1));
-    desc.insert(desc.end(), count.begin(), count.end());
-    desc.insert(desc.end(), name.begin(), name.end());
-    desc.resize(desc.size() + 1 + 8 + 3 + 67, 0);  // terminator, empty Unicode and ScriptCode texts
-
-    Bytes icc(128, 0);
-    const auto put = [&](size_t at, const Bytes &b) { std::copy(b.begin(), b.end(), icc.begin() + ptrdiff_t(at)); };
-    put(0, be32(uint32_t(128 + 4 + 12 + desc.size())));
-    put(8, Bytes{2, 0x10, 0, 0});
-    put(12, bytesFrom("mntrRGB XYZ "));
-    put(36, bytesFrom("acsp"));
-    put(68, be32(0xF6D6));  // D50
-    put(72, be32(0x10000));
-    put(76, be32(0xD32D));
-    for (const Bytes &b : {be32(1), bytesFrom("desc"), be32(144), be32(uint32_t(desc.size())), desc}) {
-        icc.insert(icc.end(), b.begin(), b.end());
-    }
-    return icc;
-}
 
 std::string profileDescription(const fs::path &file) { return capture("exiftool -s3 -ProfileDescription " + quote(file)); }
 

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/services/on_worker.h"
+#include "features/cleaner/data/file_io.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,7 +26,11 @@ QCoro::Task<QString> CleanerController::storeCleaned(QString originalPath, QStri
     _checkCopy(cleanedPath);
     if (!_store)
         throw AppError(AppError::Kind::unexpected, QStringLiteral("No store for cleaned copies"));
-    QString stored = co_await _store->storeCleaned(originalPath, cleanedPath, replace, parentDir);
+    const CleanerPreferences preferences = _service->preferences();
+    QString stored = co_await _store->storeCleaned(originalPath, cleanedPath, replace, parentDir,
+                                                   preferences.randomCopyNames);
+    if (preferences.keepFileDates)
+        co_await _carryDate(cleanedPath, stored);
     co_return stored;
 }
 
@@ -34,8 +39,25 @@ QCoro::Task<QString> CleanerController::storeCleanedIn(QString folder, QString o
     _checkCopy(cleanedPath);
     if (!_store)
         throw AppError(AppError::Kind::unexpected, QStringLiteral("No store for cleaned copies"));
-    QString stored = co_await _store->storeCleanedIn(folder, originalPath, cleanedPath);
+    const CleanerPreferences preferences = _service->preferences();
+    QString stored = co_await _store->storeCleanedIn(folder, originalPath, cleanedPath, preferences.randomCopyNames);
+    if (preferences.keepFileDates)
+        co_await _carryDate(cleanedPath, stored);
     co_return stored;
+}
+
+QCoro::Task<void> CleanerController::_carryDate(QString cleanedPath, QString storedPath)
+{
+    // The cleaned copy already carries the original's date; the stored file is a new copy of it.
+    auto work = onWorker([cleanedPath, storedPath] {
+        try {
+            blanqo::copyModificationTime(toEnginePath(cleanedPath), toEnginePath(storedPath));
+        } catch (...) {
+            // The copy is stored; only its date is missing, which is no reason to fail the store.
+            logError("Keeping the date", currentError());
+        }
+    });
+    (co_await std::move(work)).take();
 }
 
 QCoro::Task<void> CleanerController::eraseCopy(QString cleanedPath)

@@ -30,6 +30,7 @@ public:
 
 private:
     void _checkCopy(const QString &cleanedPath) const;
+    QCoro::Task<void> _carryDate(QString cleanedPath, QString storedPath);
 
     std::shared_ptr<MetadataCleanerService> _service;
     CleanedCopyStore *_store;

@@ -1,6 +1,7 @@
 #include "features/cleaner/application/metadata_cleaner_service.h"
 
 #include "core/errors.h"
+#include "features/cleaner/data/file_io.h"
 #include "features/cleaner/data/stale_copies.h"
 
 #include <QCoroFuture>
@@ -45,15 +46,37 @@ QString MetadataCleanerService::_ensureTemporaryFolder() const
     return _temporaryFolder;
 }
 
+blanqo::CleanOptions CleanerPreferences::cleanOptions() const
+{
+    blanqo::CleanOptions options = blanqo::CleanOptions::cleaning();
+    options.keepColorProfile = keepColorProfile;
+    return options;
+}
+
 namespace {
+
+// Runs the engine on the calling worker and gives the copy the original's date when asked; a
+// date that cannot be set leaves the copy as it is.
+blanqo::CleanReport cleanNow(const fs::path &input, const fs::path &folder, const blanqo::HandlerTable *handlers,
+                             const CleanerPreferences &preferences)
+{
+    blanqo::CleanReport report = blanqo::CleanPipeline(*handlers).run(input, folder, preferences.cleanOptions());
+    if (preferences.keepFileDates && report.outputPath) {
+        try {
+            blanqo::copyModificationTime(input, blanqo::utf8Path(*report.outputPath));
+        } catch (const std::exception &) {
+        }
+    }
+    return report;
+}
 
 // The workers are started outside the coroutines: GCC 12 mishandles temporaries and lambdas
 // inside a co_await expression, and the frames then only hold the futures.
 QFuture<blanqo::CleanReport> startClean(const QString &path, const QString &folder,
-                                        const blanqo::HandlerTable *handlers)
+                                        const blanqo::HandlerTable *handlers, CleanerPreferences preferences)
 {
-    return QtConcurrent::run([input = toEnginePath(path), output = toEnginePath(folder), handlers] {
-        return blanqo::CleanPipeline(*handlers).run(input, output);
+    return QtConcurrent::run([input = toEnginePath(path), output = toEnginePath(folder), handlers, preferences] {
+        return cleanNow(input, output, handlers, preferences);
     });
 }
 
@@ -81,13 +104,14 @@ void removeCopy(const std::optional<std::string> &outputPath)
 QFuture<std::optional<blanqo::CleanReport>> startBatchClean(QThreadPool *pool, const QString &path,
                                                             const QString &folder,
                                                             const blanqo::HandlerTable *handlers,
+                                                            CleanerPreferences preferences,
                                                             std::shared_ptr<CleanBatchStop> stop)
 {
-    return QtConcurrent::run(pool, [input = toEnginePath(path), output = toEnginePath(folder), handlers,
+    return QtConcurrent::run(pool, [input = toEnginePath(path), output = toEnginePath(folder), handlers, preferences,
                                     stop]() -> std::optional<blanqo::CleanReport> {
         if (stop->stopped())
             return std::nullopt;
-        blanqo::CleanReport report = blanqo::CleanPipeline(*handlers).run(input, output);
+        blanqo::CleanReport report = cleanNow(input, output, handlers, preferences);
         if (stop->stopped()) {
             removeCopy(report.outputPath);
             return std::nullopt;
@@ -100,7 +124,7 @@ QFuture<std::optional<blanqo::CleanReport>> startBatchClean(QThreadPool *pool, c
 
 QCoro::Task<blanqo::CleanReport> MetadataCleanerService::clean(QString path) const
 {
-    QFuture<blanqo::CleanReport> work = startClean(path, _ensureTemporaryFolder(), _handlers);
+    QFuture<blanqo::CleanReport> work = startClean(path, _ensureTemporaryFolder(), _handlers, preferences());
     blanqo::CleanReport report = co_await work;
     co_return report;
 }
@@ -128,8 +152,9 @@ QCoro::Task<int> MetadataCleanerService::cleanEach(QStringList paths, std::share
     std::vector<QFuture<std::optional<blanqo::CleanReport>>> work;
     work.reserve(size_t(paths.size()));
     const std::shared_ptr<QThreadPool> pool = _batchPool;
+    const CleanerPreferences chosen = preferences();
     for (const QString &path : paths)
-        work.push_back(startBatchClean(pool.get(), path, folder, _handlers, stop));
+        work.push_back(startBatchClean(pool.get(), path, folder, _handlers, chosen, stop));
     int delivered = 0;
     for (qsizetype i = 0; i < paths.size(); ++i) {
         std::optional<blanqo::CleanReport> report = co_await work[size_t(i)];

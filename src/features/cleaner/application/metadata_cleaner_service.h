@@ -24,6 +24,17 @@ private:
     std::atomic<bool> _stopped{false};
 };
 
+// The user's cleaner settings, read as each clean starts.
+struct CleanerPreferences {
+    bool keepColorProfile = false;
+    // The copy gets the original's modification time.
+    bool keepFileDates = false;
+    // Stored copies get a random name instead of "<name>_clean".
+    bool randomCopyNames = false;
+
+    blanqo::CleanOptions cleanOptions() const;
+};
+
 // The cleaner's entry point for screens and assistant tools. Each clean or inspection runs the
 // engine on a worker of its own; only paths go in and only the plain report comes back.
 class MetadataCleanerService {
@@ -56,6 +67,10 @@ public:
 
     static QString defaultTemporaryFolder();
 
+    // Where the settings come from; without a source every clean uses the defaults.
+    void setPreferences(std::function<CleanerPreferences()> source) { _preferences = std::move(source); }
+    CleanerPreferences preferences() const { return _preferences ? _preferences() : CleanerPreferences(); }
+
 private:
     QString _ensureTemporaryFolder() const;
 
@@ -63,6 +78,7 @@ private:
     const blanqo::HandlerTable *_handlers;
     // Shared by copies of the service: a batch never takes more than its two threads.
     std::shared_ptr<QThreadPool> _batchPool;
+    std::function<CleanerPreferences()> _preferences;
 };
 
 // Engine paths from Qt paths, without a round trip through the local 8-bit encoding.

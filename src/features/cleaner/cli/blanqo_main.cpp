@@ -1,23 +1,34 @@
 // blanqo: the cleaner engine's batch interface.
-//   blanqo clean FILE... [--out DIR] [--json] [--keep-chapter-titles]
+//   blanqo clean FILE|FOLDER... [--out DIR] [--recursive] [-j N] [--json] [--keep-chapter-titles]
+//                [--keep-color-profile] [--keep-dates] [--random-names]
 //   blanqo inspect FILE [--json]
-// Exit status: 0 when every file is verified clean or cleaned with caveats (inspect: read
-// without error), 1 otherwise, 2 on usage errors.
+// A folder gives its files (with --recursive, its whole tree, rebuilt under --out). Exit status: 0
+// when every file is verified clean or cleaned with caveats (inspect: read without error), 1
+// otherwise, 2 on usage errors.
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
 #include <shellapi.h>
+#else
+#include <unistd.h>
 #endif
 
 #include "features/cleaner/data/clean_pipeline.h"
@@ -30,8 +41,21 @@ using namespace blanqo;
 namespace {
 
 constexpr const char *kUsage =
-    "usage: blanqo clean FILE... [--out DIR] [--json] [--keep-chapter-titles]\n"
+    "usage: blanqo clean FILE|FOLDER... [--out DIR] [--recursive] [-j N] [--json] [--keep-chapter-titles]\n"
+    "                    [--keep-color-profile] [--keep-dates] [--random-names]\n"
     "       blanqo inspect FILE [--json]\n";
+
+// How the copies are named and stamped, beside what the engine keeps in them.
+struct CopyRules {
+    bool randomNames = false;
+    bool keepDates = false;
+};
+
+// One file of the batch and the folder its copy goes to.
+struct Job {
+    fs::path input;
+    fs::path folder;
+};
 
 int usage(const std::string &problem)
 {
@@ -39,16 +63,19 @@ int usage(const std::string &problem)
     return 2;
 }
 
-// Gives the copy the name DIR/base + "_clean" + ext, or "base_clean (n).ext" when taken, never
-// replacing a file. A hard link claims a free name and moves the copy in one step; replacing a
-// placeholder by rename instead would make ext4 flush the copy to disk at once, so that is only
-// the fallback for file systems without links.
-fs::path moveToCleanName(const fs::path &folder, const fs::path &input, const fs::path &copy)
+// Gives the copy the name DIR/base + "_clean" + ext, or "base_clean (n).ext" when taken, or a
+// random name, never replacing a file. A hard link claims a free name and moves the copy in one
+// step; replacing a placeholder by rename instead would make ext4 flush the copy to disk at once,
+// so that is only the fallback for file systems without links.
+fs::path moveToCleanName(const fs::path &folder, const fs::path &input, const fs::path &copy, bool randomName)
 {
     const std::string base = pathToUtf8(input.stem()) + "_clean";
     const std::string ext = pathToUtf8(copy.extension());
     for (int n = 0; n < 2000; ++n) {
-        const fs::path candidate = folder / utf8Path(n == 0 ? base + ext : base + " (" + std::to_string(n) + ")" + ext);
+        const std::string name = randomName ? randomCopyStem() + ext
+                                 : n == 0   ? base + ext
+                                            : base + " (" + std::to_string(n) + ")" + ext;
+        const fs::path candidate = folder / utf8Path(name);
         std::error_code ec;
         fs::create_hard_link(copy, candidate, ec);
         if (!ec) {
@@ -69,7 +96,7 @@ fs::path moveToCleanName(const fs::path &folder, const fs::path &input, const fs
 }
 
 // Moves a verified copy to its final name; a copy that is not to be kept is deleted.
-void settle(CleanReport &report, const fs::path &input, const fs::path &folder)
+void settle(CleanReport &report, const fs::path &input, const fs::path &folder, const CopyRules &rules)
 {
     if (!report.outputPath) return;
     const fs::path copy = utf8Path(*report.outputPath);
@@ -80,7 +107,9 @@ void settle(CleanReport &report, const fs::path &input, const fs::path &folder)
         return;
     }
     try {
-        report.outputPath = pathToUtf8(moveToCleanName(folder, input, copy));
+        const fs::path settled = moveToCleanName(folder, input, copy, rules.randomNames);
+        report.outputPath = pathToUtf8(settled);
+        if (rules.keepDates) copyModificationTime(input, settled);
     } catch (const std::exception &e) {
         fs::remove(copy, ec);
         report.outputPath.reset();
@@ -119,6 +148,7 @@ std::string cleanJson(const fs::path &input, const CleanReport &r)
     appendField(out, "output", optionalJson(r.outputPath));
     appendField(out, "removed", findingsJson(r.removed()));
     appendField(out, "remaining", findingsJson(r.remaining()));
+    appendField(out, "kept", findingsJson(r.kept()));
     std::string caveats = "[";
     for (CleanCaveat c : r.caveats) {
         if (caveats.size() > 1) caveats += ',';
@@ -150,6 +180,7 @@ void printClean(const fs::path &input, const CleanReport &r)
     if (r.outputPath) std::cout << "  output: " << *r.outputPath << "\n";
     printFindings("removed", r.removed());
     printFindings("remaining", r.remaining());
+    printFindings("kept", r.kept());
     if (!r.caveats.empty()) {
         std::cout << "  caveats:";
         for (CleanCaveat c : r.caveats) std::cout << " " << cleanCaveatName(c);
@@ -158,33 +189,134 @@ void printClean(const fs::path &input, const CleanReport &r)
     if (r.error) std::cout << "  error: " << *r.error << "\n";
 }
 
-int runClean(const std::vector<std::string> &files, const std::string &outDir, bool json, const CleanOptions &options)
+bool isTerminal(FILE *stream)
 {
-    if (!outDir.empty()) {
+#ifdef _WIN32
+    return _isatty(_fileno(stream)) != 0;
+#else
+    return isatty(fileno(stream)) != 0;
+#endif
+}
+
+bool isInside(const fs::path &path, const fs::path &folder)
+{
+    const auto [f, p] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return f == folder.end();
+}
+
+// The files named on the command line, folders opened (their subfolders too when recursive), each
+// with the folder its copy goes to: the input's own, or under --out the same place in the tree.
+std::vector<Job> collectJobs(const std::vector<std::string> &args, const std::string &outDir, bool recursive)
+{
+    std::vector<Job> jobs;
+    const fs::path out = outDir.empty() ? fs::path() : utf8Path(outDir);
+    std::error_code ec;
+    const fs::path outAbsolute = out.empty() ? fs::path() : fs::weakly_canonical(fs::absolute(out), ec);
+    for (const std::string &arg : args) {
+        const fs::path input = utf8Path(arg);
+        if (!fs::is_directory(input, ec)) {
+            fs::path folder = out.empty() ? input.parent_path() : out;
+            jobs.push_back({input, folder.empty() ? fs::path(".") : folder});
+            continue;
+        }
+        std::vector<fs::path> files;
+        const auto add = [&](const fs::directory_entry &e) {
+            std::error_code entryError;
+            if (!e.is_regular_file(entryError)) return;
+            // Copies written into the tree being cleaned are not cleaned again.
+            if (!outAbsolute.empty() && isInside(fs::weakly_canonical(fs::absolute(e.path()), entryError), outAbsolute)) return;
+            files.push_back(e.path());
+        };
+        if (recursive) {
+            for (const auto &e : fs::recursive_directory_iterator(input, fs::directory_options::skip_permission_denied)) add(e);
+        } else {
+            for (const auto &e : fs::directory_iterator(input)) add(e);
+        }
+        std::sort(files.begin(), files.end());
+        for (const fs::path &file : files) {
+            const fs::path folder = out.empty() ? file.parent_path() : (out / file.parent_path().lexically_relative(input)).lexically_normal();
+            jobs.push_back({file, folder});
+        }
+    }
+    return jobs;
+}
+
+// "[n/m] name" rewritten in place on a terminal; nothing when the stream is a file or a pipe.
+class ProgressLine {
+public:
+    explicit ProgressLine(size_t total) : total_(total), shown_(isTerminal(stderr)) {}
+    void show(size_t done, const fs::path &file)
+    {
+        if (!shown_) return;
+        std::fprintf(stderr, "\r\033[K[%zu/%zu] %s", done, total_, pathToUtf8(file.filename()).c_str());
+        std::fflush(stderr);
+    }
+    void clear()
+    {
+        if (!shown_) return;
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+    }
+
+private:
+    size_t total_;
+    bool shown_;
+};
+
+// Cleans the jobs on `workers` threads; reports are settled and printed in the jobs' order, so
+// names taken by two copies and the output are the same whatever the number of workers.
+int runClean(const std::vector<Job> &jobs, unsigned workers, bool json, const CleanOptions &options, const CopyRules &rules)
+{
+    for (const Job &job : jobs) {
         std::error_code ec;
-        fs::create_directories(utf8Path(outDir), ec);
+        fs::create_directories(job.folder, ec);
         if (ec) {
-            std::cerr << "blanqo: cannot create " << outDir << ": " << ec.message() << "\n";
+            std::cerr << "blanqo: cannot create " << pathToUtf8(job.folder) << ": " << ec.message() << "\n";
             return 1;
         }
     }
     const CleanPipeline pipeline;
+    std::vector<std::optional<CleanReport>> reports(jobs.size());
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            CleanReport report = pipeline.run(jobs[i].input, jobs[i].folder, options);
+            const std::lock_guard lock(mutex);
+            reports[i] = std::move(report);
+            ready.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    const size_t count = std::min<size_t>(std::max(workers, 1u), std::max<size_t>(jobs.size(), 1));
+    for (size_t t = 0; t < count; ++t) threads.emplace_back(work);
+
+    ProgressLine progress(jobs.size());
     bool allClean = true;
     if (json) std::cout << "[";
-    for (size_t i = 0; i < files.size(); ++i) {
-        const fs::path input = utf8Path(files[i]);
-        fs::path folder = outDir.empty() ? input.parent_path() : utf8Path(outDir);
-        if (folder.empty()) folder = ".";
-        CleanReport report = pipeline.run(input, folder, options);
-        settle(report, input, folder);
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        CleanReport report;
+        {
+            std::unique_lock lock(mutex);
+            ready.wait(lock, [&] { return reports[i].has_value(); });
+            report = std::move(*reports[i]);
+            reports[i].reset();
+        }
+        settle(report, jobs[i].input, jobs[i].folder, rules);
         allClean = allClean
                    && (report.status == CleanStatus::verifiedClean || report.status == CleanStatus::cleanedWithCaveats);
+        progress.clear();
         if (json) {
-            std::cout << (i ? "," : "") << cleanJson(input, report);
+            std::cout << (i ? "," : "") << cleanJson(jobs[i].input, report);
         } else {
-            printClean(input, report);
+            printClean(jobs[i].input, report);
+            std::cout.flush();
         }
+        progress.show(i + 1, jobs[i].input);
     }
+    for (std::thread &t : threads) t.join();
+    progress.clear();
     if (json) std::cout << "]\n";
     return allClean ? 0 : 1;
 }
@@ -256,12 +388,34 @@ int main(int argc, char **argv)
     bool outGiven = false;
     CleanOptions options = CleanOptions::cleaning();
     bool optionGiven = false;
+    bool recursive = false;
+    CopyRules rules;
+    unsigned workers = std::max(1u, std::thread::hardware_concurrency());
     for (size_t i = 2; i < args.size(); ++i) {
         const std::string &arg = args[i];
         if (arg == "--json") {
             json = true;
         } else if (arg == "--keep-chapter-titles") {
             options.keepChapterTitles = true;
+            optionGiven = true;
+        } else if (arg == "--keep-color-profile") {
+            options.keepColorProfile = true;
+            optionGiven = true;
+        } else if (arg == "--keep-dates") {
+            rules.keepDates = true;
+            optionGiven = true;
+        } else if (arg == "--random-names") {
+            rules.randomNames = true;
+            optionGiven = true;
+        } else if (arg == "--recursive") {
+            recursive = true;
+            optionGiven = true;
+        } else if (arg == "-j" || (arg.size() > 2 && arg.compare(0, 2, "-j") == 0)) {
+            const std::string value = arg.size() > 2 ? arg.substr(2) : (i + 1 < args.size() ? args[++i] : "");
+            const bool digits = !value.empty() && value.size() <= 4
+                                && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (!digits || std::stoi(value) < 1) return usage("-j needs a number of files from 1");
+            workers = unsigned(std::stoi(value));
             optionGiven = true;
         } else if (arg == "--out") {
             if (i + 1 >= args.size()) return usage("--out needs a folder");
@@ -276,7 +430,22 @@ int main(int argc, char **argv)
     }
     if (command == "clean") {
         if (files.empty()) return usage("clean needs at least one file");
-        return runClean(files, outDir, json, options);
+        if (!outDir.empty()) {
+            std::error_code ec;
+            fs::create_directories(utf8Path(outDir), ec);
+            if (ec) {
+                std::cerr << "blanqo: cannot create " << outDir << ": " << ec.message() << "\n";
+                return 1;
+            }
+        }
+        std::vector<Job> jobs;
+        try {
+            jobs = collectJobs(files, outDir, recursive);
+        } catch (const fs::filesystem_error &e) {
+            std::cerr << "blanqo: " << e.what() << "\n";
+            return 1;
+        }
+        return runClean(jobs, workers, json, options, rules);
     }
     if (command == "inspect") {
         if (outGiven) return usage("inspect takes no --out");

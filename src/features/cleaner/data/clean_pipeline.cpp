@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
+#include <random>
 #include <system_error>
 
 #include "features/cleaner/data/file_io.h"
@@ -218,6 +220,24 @@ int64_t nowMicros()
 {
     using namespace std::chrono;
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string randomCopyStem()
+{
+    static std::mutex mutex;
+    static std::mt19937_64 generator{[] {
+        std::random_device device;
+        return (uint64_t(device()) << 32) ^ device() ^ uint64_t(nowMicros());
+    }()};
+    uint64_t value = 0;
+    {
+        const std::lock_guard lock(mutex);
+        value = generator();
+    }
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out(16, '0');
+    for (size_t i = 0; i < out.size(); ++i) out[i] = kDigits[(value >> (4 * i)) & 0xF];
+    return out;
 }
 
 }  // namespace blanqo

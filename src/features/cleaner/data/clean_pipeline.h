@@ -56,6 +56,8 @@ std::string cleanedCopyExtension(const std::filesystem::path &input, MediaFormat
 std::filesystem::path reserveCleanedCopy(const std::filesystem::path &folder, const std::filesystem::path &input,
                                          MediaFormat format, int64_t micros);
 int64_t nowMicros();
+// Sixteen random hexadecimal digits: a copy's name that tells nothing of the original's.
+std::string randomCopyStem();
 
 // Appends each signature finding unless a sensitive finding of its category is already listed.
 void mergeSignatureFindings(std::vector<MetadataFinding> &findings, const std::vector<MetadataFinding> &signatures);

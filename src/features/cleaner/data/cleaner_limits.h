@@ -26,6 +26,8 @@ struct CleanerLimits {
 
     // Texts quoted in findings.
     static constexpr size_t maxGifComment = 399;
+    // A compressed ICC profile is inflated at most this far to read its description and copyright.
+    static constexpr size_t maxIccProfileRead = size_t(1) << 20;
     static constexpr size_t maxPngKeyword = 80;
     static constexpr size_t maxAviInfoEntries = 40;
     static constexpr size_t maxVideoText = 160;

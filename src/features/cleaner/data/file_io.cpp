@@ -52,6 +52,11 @@ FilePtr open(const std::filesystem::path &path, const char *mode)
 
 }  // namespace
 
+void copyModificationTime(const std::filesystem::path &from, const std::filesystem::path &to)
+{
+    std::filesystem::last_write_time(to, std::filesystem::last_write_time(from));
+}
+
 uint64_t fileLength(const std::filesystem::path &path) { return std::filesystem::file_size(path); }
 
 Bytes readFileHead(const std::filesystem::path &path, size_t maxBytes)

@@ -23,6 +23,8 @@ void writeFilePieces(const std::filesystem::path &path, std::span<const ByteView
 // Creates an empty file only when nothing exists at the path; false when the name is taken.
 bool createFileExclusive(const std::filesystem::path &path);
 uint64_t fileLength(const std::filesystem::path &path);
+// Gives `to` the modification time of `from`.
+void copyModificationTime(const std::filesystem::path &from, const std::filesystem::path &to);
 
 // Paths as UTF-8 text (reports, messages, names built from parts). path::string() uses the ANSI
 // code page on Windows, which loses or refuses most names; on POSIX both are the bytes as they are.

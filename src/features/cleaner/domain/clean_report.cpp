@@ -55,6 +55,15 @@ std::vector<MetadataFinding> CleanReport::removed() const { return sensitiveOnly
 
 std::vector<MetadataFinding> CleanReport::remaining() const { return sensitiveOnly(residual); }
 
+std::vector<MetadataFinding> CleanReport::kept() const
+{
+    std::vector<MetadataFinding> out;
+    for (const auto &f : residual) {
+        if (!f.sensitive && f.category == MetadataCategory::colorProfile) out.push_back(f);
+    }
+    return out;
+}
+
 std::string CleanReport::toJson() const
 {
     std::string out = "{\"status\":";

@@ -27,6 +27,8 @@ struct CleanReport {
 
     std::vector<MetadataFinding> removed() const;
     std::vector<MetadataFinding> remaining() const;
+    // The colour profile the copy keeps on request, and what its texts say, for the record.
+    std::vector<MetadataFinding> kept() const;
     std::string toJson() const;
 };
 

@@ -1,5 +1,7 @@
 #include "features/cleaner/domain/metadata_finding.h"
 
+#include <algorithm>
+
 #include "features/cleaner/domain/json_text.h"
 
 namespace blanqo {
@@ -36,7 +38,7 @@ std::string_view metadataCategoryLabel(MetadataCategory category)
     case MetadataCategory::iptc: return "IPTC (caption, author)";
     case MetadataCategory::comment: return "Comments / text";
     case MetadataCategory::thumbnail: return "Embedded thumbnails";
-    case MetadataCategory::provenance: return "Provenance (C2PA)";
+    case MetadataCategory::provenance: return "Provenance and AI labels";
     case MetadataCategory::timedTrack: return "Metadata track (GPS, sensors)";
     case MetadataCategory::container: return "Metadata blocks";
     case MetadataCategory::trailingData: return "Hidden data / old revisions";
@@ -76,6 +78,18 @@ std::string MetadataFinding::toJson() const
     }
     out += "]}";
     return out;
+}
+
+bool declaresAiGenerated(const std::vector<MetadataFinding> &findings)
+{
+    return std::any_of(findings.begin(), findings.end(), [](const MetadataFinding &f) {
+        return f.category == MetadataCategory::provenance
+               && std::any_of(f.entries.begin(), f.entries.end(), [](const MetadataEntry &e) {
+                      return e.key == "DigitalSourceType"
+                             && std::find(std::begin(kAiSourceTypes), std::end(kAiSourceTypes), e.value)
+                                    != std::end(kAiSourceTypes);
+                  });
+    });
 }
 
 }  // namespace blanqo

@@ -51,4 +51,10 @@ struct MetadataFinding {
     bool operator==(const MetadataFinding &) const = default;
 };
 
+// IPTC digital source types that declare content made by a generative model.
+inline constexpr std::string_view kAiSourceTypes[] = {"trainedAlgorithmicMedia", "compositeWithTrainedAlgorithmicMedia"};
+
+// Whether a provenance finding declares the file made by a generative model.
+bool declaresAiGenerated(const std::vector<MetadataFinding> &findings);
+
 }  // namespace blanqo

@@ -204,6 +204,16 @@ Rectangle {
                 textColor: root.tones.ink
             }
 
+            MetaTable {
+                objectName: "keptTable"
+                Layout.fillWidth: true
+                visible: reportView.keptRows.length > 0
+                title: App.strings.cleanKeptHeading
+                rows: reportView.keptRows
+                valuesHidden: root.valuesHidden
+                textColor: root.tones.ink
+            }
+
             Repeater {
                 model: reportView.caveatTexts
                 delegate: RowLayout {

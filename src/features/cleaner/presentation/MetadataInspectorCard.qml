@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Tolvane
 
 // What a file holds before cleaning: a wait line until the inspection answers, a clean mark when
-// nothing sensitive was found, otherwise every row with a search over keys and values.
+// nothing sensitive was found, otherwise every row with a search over keys and values; a line says
+// when the file declares itself AI-generated.
 AppCard {
     id: root
     // Finding maps as the cleaner service hands them over; null or undefined while inspecting.
@@ -58,6 +59,25 @@ AppCard {
             Text {
                 Layout.fillWidth: true
                 text: App.strings.noMetadataFound
+                font.pixelSize: 14
+                color: AppTheme.onSurface
+                wrapMode: Text.Wrap
+            }
+        }
+
+        RowLayout {
+            objectName: "inspectorAiGenerated"
+            visible: inspection.findingsKnown && inspection.declaresAiGenerated
+            Layout.fillWidth: true
+            spacing: 12
+            AppIcon {
+                glyph: "info"
+                color: AppTheme.primary
+                size: 22
+            }
+            Text {
+                Layout.fillWidth: true
+                text: App.strings.declaresAiGenerated
                 font.pixelSize: 14
                 color: AppTheme.onSurface
                 wrapMode: Text.Wrap

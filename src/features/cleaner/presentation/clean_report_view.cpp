@@ -206,6 +206,7 @@ void CleanReportView::_rebuild()
     _totalRows.clear();
     _removedRows.clear();
     _remainingRows.clear();
+    _keptRows.clear();
     _inspectionRows.clear();
     _inspectionSensitiveRows.clear();
     if (!_reportForm.isEmpty())
@@ -217,6 +218,7 @@ void CleanReportView::_rebuild()
             _totalRows = metaRows(_report->findings, *_strings);
             _removedRows = metaRows(_report->removed(), *_strings);
             _remainingRows = metaRows(_report->remaining(), *_strings);
+            _keptRows = metaRows(_report->kept(), *_strings);
         }
         if (_inspection) {
             _inspectionRows = metaRows(*_inspection, *_strings);
@@ -251,6 +253,12 @@ QString CleanReportView::detail() const
 QString CleanReportView::errorText() const
 {
     return _report && _report->error ? fromStd(*_report->error) : QString();
+}
+
+bool CleanReportView::declaresAiGenerated() const
+{
+    return (_inspection && blanqo::declaresAiGenerated(*_inspection))
+           || (_report && blanqo::declaresAiGenerated(_report->findings));
 }
 
 int CleanReportView::removedCount() const

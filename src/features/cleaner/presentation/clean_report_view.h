@@ -57,6 +57,9 @@ class CleanReportView : public QObject {
     Q_PROPERTY(QVariantList totalRows READ totalRows NOTIFY changed)
     Q_PROPERTY(QVariantList removedRows READ removedRows NOTIFY changed)
     Q_PROPERTY(QVariantList remainingRows READ remainingRows NOTIFY changed)
+    Q_PROPERTY(QVariantList keptRows READ keptRows NOTIFY changed)
+    // The inspected file, or the cleaned one, declares itself made by a generative model.
+    Q_PROPERTY(bool declaresAiGenerated READ declaresAiGenerated NOTIFY changed)
     Q_PROPERTY(QStringList caveatTexts READ caveatTexts NOTIFY changed)
     Q_PROPERTY(bool findingsKnown READ findingsKnown NOTIFY changed)
     Q_PROPERTY(QVariantList inspectionRows READ inspectionRows NOTIFY changed)
@@ -87,6 +90,9 @@ public:
     QVariantList totalRows() const { return metaRowsForm(_totalRows); }
     QVariantList removedRows() const { return metaRowsForm(_removedRows); }
     QVariantList remainingRows() const { return metaRowsForm(_remainingRows); }
+    // What the copy keeps on request (the colour profile), for the record.
+    QVariantList keptRows() const { return metaRowsForm(_keptRows); }
+    bool declaresAiGenerated() const;
     QStringList caveatTexts() const;
 
     // The inspection: whether its findings arrived, their rows, and whether any is sensitive.
@@ -117,6 +123,6 @@ private:
     QVariant _findingsForm;
     std::optional<blanqo::CleanReport> _report;
     std::optional<std::vector<blanqo::MetadataFinding>> _inspection;
-    std::vector<MetaRow> _totalRows, _removedRows, _remainingRows;
+    std::vector<MetaRow> _totalRows, _removedRows, _remainingRows, _keptRows;
     std::vector<MetaRow> _inspectionRows, _inspectionSensitiveRows;
 };

@@ -248,22 +248,23 @@ QCoro::Task<void> LibraryController::emptyTrash(BulkProgress progress)
 }
 
 QCoro::Task<QString> LibraryController::storeCleaned(QString originalPath, QString cleanedPath, bool replace,
-                                                     std::optional<QString> parentDir)
+                                                     std::optional<QString> parentDir, bool randomName)
 {
     const auto repo = _repo();
     const QPointer<LibraryState> state = _state;
-    QString stored = co_await repo->storeCleaned(originalPath, cleanedPath, replace);
+    QString stored = co_await repo->storeCleaned(originalPath, cleanedPath, replace, randomName);
     if (parentDir)
         _touchDirectory(state, *parentDir);
     _touchIndex(state);
     co_return stored;
 }
 
-QCoro::Task<QString> LibraryController::storeCleanedIn(QString folder, QString originalPath, QString cleanedPath)
+QCoro::Task<QString> LibraryController::storeCleanedIn(QString folder, QString originalPath, QString cleanedPath,
+                                                       bool randomName)
 {
     const auto repo = _repo();
     const QPointer<LibraryState> state = _state;
-    QString stored = co_await repo->storeCleanedIn(folder, originalPath, cleanedPath);
+    QString stored = co_await repo->storeCleanedIn(folder, originalPath, cleanedPath, randomName);
     _touchDirectory(state, folder);
     _touchIndex(state);
     co_return stored;

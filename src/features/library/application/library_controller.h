@@ -50,8 +50,9 @@ public:
     QCoro::Task<void> deleteForever(QString id);
     QCoro::Task<void> emptyTrash(BulkProgress progress = {});
     QCoro::Task<QString> storeCleaned(QString originalPath, QString cleanedPath, bool replace,
-                                      std::optional<QString> parentDir = std::nullopt) override;
-    QCoro::Task<QString> storeCleanedIn(QString folder, QString originalPath, QString cleanedPath) override;
+                                      std::optional<QString> parentDir = std::nullopt, bool randomName = false) override;
+    QCoro::Task<QString> storeCleanedIn(QString folder, QString originalPath, QString cleanedPath,
+                                        bool randomName = false) override;
     // Relative to the note folder, with "/" separators.
     QCoro::Task<QString> attachImage(QString noteFolder, QString imagePath);
     // Called once a link is gone from a note: an attachment the note owns (inside its

@@ -385,9 +385,10 @@ QCoro::Task<QStringList> LibraryRepository::importPaths(QString destinationFolde
     co_return inInputOrder(sources, notImported);
 }
 
-QString LibraryRepository::_cleanedCopyPath(const QString &folder, const QString &originalPath, const QString &cleanedPath)
+QString LibraryRepository::_cleanedCopyPath(const QString &folder, const QString &originalPath, const QString &cleanedPath,
+                                            bool randomName)
 {
-    return joinPath(folder, fileBaseName(originalPath) + QStringLiteral("_clean") + fileExtension(cleanedPath));
+    return joinPath(folder, cleanedCopyFileName(originalPath, cleanedPath, randomName));
 }
 
 QCoro::Task<void> LibraryRepository::_announce(QString path)
@@ -396,7 +397,8 @@ QCoro::Task<void> LibraryRepository::_announce(QString path)
     co_await _storage->scanMedia(paths);
 }
 
-QCoro::Task<QString> LibraryRepository::storeCleaned(QString originalPath, QString cleanedPath, bool replace)
+QCoro::Task<QString> LibraryRepository::storeCleaned(QString originalPath, QString cleanedPath, bool replace,
+                                                     bool randomName)
 {
     const auto self = shared_from_this();
     if (replace) {
@@ -416,16 +418,17 @@ QCoro::Task<QString> LibraryRepository::storeCleaned(QString originalPath, QStri
         co_return originalPath;
     }
     const QString target = co_await _copyToClaimedName(
-        cleanedPath, _cleanedCopyPath(parentPath(originalPath), originalPath, cleanedPath));
+        cleanedPath, _cleanedCopyPath(parentPath(originalPath), originalPath, cleanedPath, randomName));
     co_await _announce(target);
     co_return target;
 }
 
-QCoro::Task<QString> LibraryRepository::storeCleanedIn(QString folder, QString originalPath, QString cleanedPath)
+QCoro::Task<QString> LibraryRepository::storeCleanedIn(QString folder, QString originalPath, QString cleanedPath,
+                                                       bool randomName)
 {
     const auto self = shared_from_this();
     // The reservation creates the folder, on the worker.
-    const QString target = co_await _copyToClaimedName(cleanedPath, _cleanedCopyPath(folder, originalPath, cleanedPath));
+    const QString target = co_await _copyToClaimedName(cleanedPath, _cleanedCopyPath(folder, originalPath, cleanedPath, randomName));
     co_return target;
 }
 

@@ -63,8 +63,9 @@ public:
     // logs why; a path outside the workspace, or a destination outside it, always fails.
     QCoro::Task<QStringList> moveAllToTrash(QStringList paths, BulkProgress progress = {});
     QCoro::Task<QStringList> moveAll(QStringList paths, QString destinationFolder, BulkProgress progress = {});
-    QCoro::Task<QString> storeCleaned(QString originalPath, QString cleanedPath, bool replace);
-    QCoro::Task<QString> storeCleanedIn(QString folder, QString originalPath, QString cleanedPath);
+    QCoro::Task<QString> storeCleaned(QString originalPath, QString cleanedPath, bool replace, bool randomName = false);
+    QCoro::Task<QString> storeCleanedIn(QString folder, QString originalPath, QString cleanedPath,
+                                        bool randomName = false);
     QCoro::Task<QString> attachImageToDir(QString noteFolder, QString imagePath);
     // Deletes a file for good, without the trash; a file already gone counts as deleted.
     QCoro::Task<void> deleteFile(QString path);
@@ -131,7 +132,8 @@ public:
 private:
     void _mergeKinds(const WalkResult &result);
     // folder / original base name + "_clean" + the cleaned file's extension.
-    static QString _cleanedCopyPath(const QString &folder, const QString &originalPath, const QString &cleanedPath);
+    static QString _cleanedCopyPath(const QString &folder, const QString &originalPath, const QString &cleanedPath,
+                                    bool randomName);
     QCoro::Task<void> _announce(QString path);
     // Blocking steps of single and bulk operations, for workers.
     static QString _renameNow(const QString &path, const QString &newName);

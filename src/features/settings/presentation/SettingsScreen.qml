@@ -3,8 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tolvane
 
-// "/settings": the workspace, appearance and language, the note separator, and the ways to the
-// assistant's and the tariffs' settings.
+// "/settings": the workspace, appearance and language, the note separator, the cleaner's options,
+// and the ways to the assistant's and the tariffs' settings.
 AppPage {
     id: page
     objectName: "settingsScreen"
@@ -128,6 +128,54 @@ AppPage {
                 subtitle: page.separatorText
                 onClicked: page.openSeparatorDialog()
                 AppIcon { glyph: "chevron_right"; color: AppTheme.onSurfaceVariant }
+            }
+
+            AppSectionLabel {
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.topMargin: 12
+                text: App.strings.cleanerSettings
+            }
+            SettingsTile {
+                objectName: "keepColorProfileRow"
+                Layout.fillWidth: true
+                title: App.strings.keepColorProfiles
+                subtitle: App.strings.keepColorProfilesHint
+                onClicked: App.settings.changeKeepColorProfile(!App.settings.keepColorProfile)
+                Switch {
+                    id: keepColorProfileSwitch
+                    objectName: "keepColorProfileSwitch"
+                    // Follows the stored value even after the user's own toggle.
+                    Binding { target: keepColorProfileSwitch; property: "checked"; value: App.settings.keepColorProfile }
+                    Accessible.name: App.strings.keepColorProfiles
+                    onToggled: App.settings.changeKeepColorProfile(checked)
+                }
+            }
+            SettingsTile {
+                objectName: "keepFileDatesRow"
+                Layout.fillWidth: true
+                title: App.strings.keepFileDates
+                subtitle: App.strings.keepFileDatesHint
+                onClicked: App.settings.changeKeepFileDates(!App.settings.keepFileDates)
+                Switch {
+                    id: keepFileDatesSwitch
+                    objectName: "keepFileDatesSwitch"
+                    // Follows the stored value even after the user's own toggle.
+                    Binding { target: keepFileDatesSwitch; property: "checked"; value: App.settings.keepFileDates }
+                    Accessible.name: App.strings.keepFileDates
+                    onToggled: App.settings.changeKeepFileDates(checked)
+                }
+            }
+            SettingsTile {
+                Layout.fillWidth: true
+                title: App.strings.cleanedCopyNames
+                SettingsDropDown {
+                    objectName: "copyNamesDropDown"
+                    values: ["suffix", "random"]
+                    labels: [App.strings.copyNameSuffix, App.strings.copyNameRandom]
+                    current: App.settings.randomCopyNames ? "random" : "suffix"
+                    onChosen: (code) => App.settings.changeRandomCopyNames(code === "random")
+                }
             }
 
             Rectangle {

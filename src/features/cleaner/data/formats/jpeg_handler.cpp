@@ -8,6 +8,7 @@
 #include "features/cleaner/data/formats/exif_inspector.h"
 #include "features/cleaner/data/formats/jpeg_rotation.h"
 #include "features/cleaner/data/formats/jpeg_segments.h"
+#include "features/cleaner/data/provenance.h"
 
 namespace blanqo {
 
@@ -16,10 +17,13 @@ namespace {
 constexpr int kApp0 = 0xE0;
 constexpr int kApp1 = 0xE1;
 constexpr int kApp2 = 0xE2;
+constexpr int kApp11 = 0xEB;
 constexpr int kApp13 = 0xED;
 constexpr int kApp14 = 0xEE;
 constexpr int kCom = 0xFE;
 constexpr size_t kJfifReplacementSize = 18;
+// "ICC_PROFILE" NUL, then the chunk's sequence number and the chunk count.
+constexpr size_t kIccChunkHeader = 14;
 
 // The identifiers of standard and extended XMP share these 20 bytes.
 constexpr std::string_view kXmpPrefix = "http://ns.adobe.com/";
@@ -60,6 +64,11 @@ HandlerResult JpegHandler::process(ByteView bytes, const CleanOptions &options, 
     std::vector<CopiedSegment> copied;
     copied.reserve(layout.segments.size());
     std::optional<int> orientation;
+    // A profile or a manifest store may span several segments; each is reported once, whole.
+    Bytes icc, c2pa;
+    int64_t iccSize = 0, c2paSize = 0;
+    size_t iccAt = 0, c2paAt = 0;  // where their findings go, in file order
+    int c2paInstance = -1;
 
     for (const JpegSegment &s : layout.segments) {
         if (!isAppOrComment(s.marker)) {
@@ -83,8 +92,20 @@ HandlerResult JpegHandler::process(ByteView bytes, const CleanOptions &options, 
         } else if (s.marker == kApp14 && sig("Adobe")) {
             copied.push_back({&s});
         } else if (s.marker == kApp2 && sig(std::string_view("ICC_PROFILE\0", 12))) {
-            drop(MetadataCategory::colorProfile, "ICC profile", false);
+            if (iccSize == 0) iccAt = result.findings.size();
+            iccSize += size;
+            if (payloadSize > kIccChunkHeader) icc.insert(icc.end(), bytes.begin() + ptrdiff_t(payload + kIccChunkHeader), bytes.begin() + ptrdiff_t(s.end));
             if (options.keepColorProfile) copied.push_back({&s});
+        } else if (s.marker == kApp11
+                   && (isC2paJumbfSegment(bytes.subspan(payload, payloadSize))
+                       || (c2paInstance >= 0 && jumbfInstance(bytes.subspan(payload, payloadSize)) == c2paInstance))) {
+            if (c2paSize == 0) {
+                c2paAt = result.findings.size();
+                c2paInstance = jumbfInstance(bytes.subspan(payload, payloadSize));
+            }
+            c2paSize += size;
+            // The store's bytes without the segment headers, so texts that straddle two segments join.
+            c2pa.insert(c2pa.end(), bytes.begin() + ptrdiff_t(payload + kJumbfSegmentHeader), bytes.begin() + ptrdiff_t(s.end));
         } else if (s.marker == kApp2 && sig(std::string_view("MPF\0", 4))) {
             drop(MetadataCategory::thumbnail, "multi-picture (MPF)");
         } else if (s.marker == kApp1 && sig(std::string_view("Exif\0\0", 6))) {
@@ -96,6 +117,7 @@ HandlerResult JpegHandler::process(ByteView bytes, const CleanOptions &options, 
             if (!orientation) orientation = exif.orientation;
         } else if (s.marker == kApp1 && sig(kXmpPrefix)) {
             drop(MetadataCategory::xmp, "XMP");
+            if (auto f = xmpProvenanceFinding(bytes.subspan(payload, payloadSize))) result.findings.push_back(std::move(*f));
         } else if (s.marker == kApp13 && sig("Photoshop 3.0")) {
             drop(MetadataCategory::iptc, "IPTC / Photoshop IRB");
         } else if (s.marker == kCom) {
@@ -104,6 +126,24 @@ HandlerResult JpegHandler::process(ByteView bytes, const CleanOptions &options, 
         } else {
             drop(MetadataCategory::container, "APP" + std::to_string(s.marker - kApp0) + " segment");
         }
+    }
+
+    // The later position first, so the earlier one still holds.
+    const auto insertIcc = [&] {
+        std::vector<MetadataFinding> found;
+        addIccFindings(found, icc, iccSize, options.keepColorProfile);
+        result.findings.insert(result.findings.begin() + ptrdiff_t(iccAt), found.begin(), found.end());
+    };
+    const auto insertC2pa = [&] {
+        result.findings.insert(result.findings.begin() + ptrdiff_t(c2paAt),
+                               c2paFinding("C2PA manifest (JUMBF)", c2paSize, c2pa));
+    };
+    if (iccSize > 0 && c2paSize > 0 && iccAt > c2paAt) {
+        insertIcc();
+        insertC2pa();
+    } else {
+        if (c2paSize > 0) insertC2pa();
+        if (iccSize > 0) insertIcc();
     }
 
     if (!out) return result;

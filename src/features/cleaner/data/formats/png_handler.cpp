@@ -11,6 +11,9 @@
 #include "features/cleaner/data/file_io.h"
 #include "features/cleaner/data/format_error.h"
 #include "features/cleaner/data/formats/exif_inspector.h"
+#include "features/cleaner/data/provenance.h"
+
+#include <zlib.h>
 
 namespace blanqo {
 
@@ -69,6 +72,25 @@ MetadataFinding textChunkFinding(ByteView bytes, const PngChunk &c)
     return {MetadataCategory::comment, c.type + " \"" + keyword + "\"", size, true, {{keyword, std::move(value)}}};
 }
 
+// The start of an iCCP chunk's profile, at most `cap` bytes: its header and tag table come first.
+Bytes inflatedProfile(ByteView bytes, const PngChunk &c, size_t cap)
+{
+    const size_t data = c.start + 8;
+    const size_t dataEnd = c.end - 4;
+    const size_t compressed = std::min(findZero(bytes, data, dataEnd) + 2, dataEnd);
+    Bytes out(cap);
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return {};
+    z.next_in = const_cast<Bytef *>(bytes.data() + compressed);
+    z.avail_in = uInt(dataEnd - compressed);
+    z.next_out = out.data();
+    z.avail_out = uInt(cap);
+    inflate(&z, Z_SYNC_FLUSH);
+    out.resize(cap - z.avail_out);
+    inflateEnd(&z);
+    return out;
+}
+
 std::string timeText(ByteView bytes, const PngChunk &c)
 {
     const size_t data = c.start + 8;
@@ -95,7 +117,8 @@ Bytes minimalExifChunk(int orientation)
 // Whether sorting the chunk out needs its content; the others are judged by type and size alone.
 bool needsContent(std::string_view type)
 {
-    return type == "eXIf" || type == "tEXt" || type == "zTXt" || type == "iTXt" || type == "tIME";
+    return type == "eXIf" || type == "tEXt" || type == "zTXt" || type == "iTXt" || type == "tIME" || type == "iCCP"
+           || type == "caBX";
 }
 
 // Records what the chunk reveals and says whether it is kept; `chunk` is the whole chunk, length
@@ -107,7 +130,8 @@ bool sortChunk(const std::string &type, uint64_t chunkSize, ByteView chunk,
     const int64_t size = int64_t(chunkSize);
     if (isCopied(type)) return true;
     if (type == "iCCP") {
-        result.findings.push_back({MetadataCategory::colorProfile, "ICC profile", size, false, {}});
+        addIccFindings(result.findings, inflatedProfile(chunk, c, CleanerLimits::maxIccProfileRead), size,
+                       options.keepColorProfile);
         return options.keepColorProfile;
     }
     if (type == "eXIf") {
@@ -119,11 +143,13 @@ bool sortChunk(const std::string &type, uint64_t chunkSize, ByteView chunk,
         if (!orientation) orientation = exif.orientation;
     } else if (type == "tEXt" || type == "zTXt" || type == "iTXt") {
         result.findings.push_back(textChunkFinding(chunk, c));
+        if (result.findings.back().category == MetadataCategory::xmp) {
+            if (auto f = xmpProvenanceFinding(chunk)) result.findings.push_back(std::move(*f));
+        }
     } else if (type == "tIME") {
         result.findings.push_back({MetadataCategory::dateTime, "tIME", size, true, {{"tIME", timeText(chunk, c)}}});
     } else if (type == "caBX") {
-        result.findings.push_back(
-            {MetadataCategory::provenance, "C2PA manifest (caBX)", size, true, {{"C2PA manifest", sizeLabel(size)}}});
+        result.findings.push_back(c2paFinding("C2PA manifest (caBX)", size, chunk.size() > 12 ? chunk.subspan(8, chunk.size() - 12) : ByteView()));
     } else if (type[0] >= 'A' && type[0] <= 'Z') {  // fourcc() keeps letters as they are
         throw FormatError("Unknown critical PNG chunk " + type);
     } else {

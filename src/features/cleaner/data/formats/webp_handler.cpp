@@ -7,6 +7,7 @@
 
 #include "features/cleaner/data/format_error.h"
 #include "features/cleaner/data/formats/exif_inspector.h"
+#include "features/cleaner/data/provenance.h"
 
 namespace blanqo {
 
@@ -55,7 +56,8 @@ HandlerResult WebpHandler::process(ByteView bytes, const CleanOptions &options, 
             extended |= c.type == "VP8X";
             kept.push_back(std::move(c));
         } else if (c.type == "ICCP") {
-            result.findings.push_back({MetadataCategory::colorProfile, "ICC profile", size, false, {}});
+            addIccFindings(result.findings, bytes.subspan(c.dataStart, c.dataEnd - c.dataStart), size,
+                           options.keepColorProfile);
             if (options.keepColorProfile) {
                 iccKept = true;
                 kept.push_back(std::move(c));
@@ -73,6 +75,9 @@ HandlerResult WebpHandler::process(ByteView bytes, const CleanOptions &options, 
             if (!orientation) orientation = exif.orientation;
         } else if (c.type == "XMP ") {
             result.findings.push_back({MetadataCategory::xmp, "XMP", size, true, {}});
+            if (auto f = xmpProvenanceFinding(bytes.subspan(c.dataStart, c.dataEnd - c.dataStart))) {
+                result.findings.push_back(std::move(*f));
+            }
         } else {
             result.findings.push_back({MetadataCategory::container, c.type, size, true, {}});
         }

@@ -8,6 +8,7 @@
 #include "features/cleaner/data/cleaner_limits.h"
 #include "features/cleaner/data/date_text.h"
 #include "features/cleaner/data/format_error.h"
+#include "features/cleaner/data/provenance.h"
 #include "features/cleaner/data/formats/iso/iso_meta_reader.h"
 #include "features/cleaner/data/formats/iso/iso_text_tracks.h"
 
@@ -43,6 +44,7 @@ MetadataCategory classify(ByteView content)
 // A dropped box described by its content; `payload` is absent for boxes too large to read.
 MetadataFinding describeDropped(const std::string &type, int64_t byteCount, const Bytes *payload)
 {
+    if (payload && type == "uuid" && isC2paUuid(*payload)) return c2paFinding("C2PA manifest (ISO box)", byteCount, *payload);
     MetadataFinding f{payload ? classify(*payload) : MetadataCategory::container, type, byteCount, true, {}};
     if (payload && (type == "udta" || type == "meta")) f.entries = IsoMetaReader::read(type, *payload);
     return f;
