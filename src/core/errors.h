@@ -16,6 +16,11 @@ public:
         writeFailed,    // the disk refused a write (full, read-only, locked)
         invalidInput,   // what the user typed cannot be used
         unavailable,    // a system service (clipboard, key store) is missing
+        // A name Windows refuses or changes (core/services/file_names.h), one text each.
+        reservedName,
+        nameEndsWithDotOrSpace,
+        forbiddenCharacter,
+        controlCharacter,
     };
 
     explicit AppError(const QString &message) : AppError(Kind::unexpected, message) {}

@@ -63,7 +63,7 @@ const QStringList kKeys = {
     u"folderNameLabel"_s, u"folders"_s, u"french"_s, u"genericError"_s, u"getApiKey"_s,
     u"hideApiKey"_s, u"hideHiddenColumns"_s, u"home"_s, u"imageViewerCopy"_s, u"images"_s, u"importAction"_s,
     u"importFiles"_s,
-    u"importReport"_s, u"incompatibleTable"_s, u"inFolder"_s, u"inspectingFile"_s,
+    u"importReport"_s, u"importRenamed"_s, u"incompatibleTable"_s, u"inFolder"_s, u"inspectingFile"_s,
     u"invalidAmount"_s, u"italic"_s, u"keyStoreUnavailable"_s, u"itemNotFound"_s, u"language"_s, u"library"_s,
     u"llmBaseUrl"_s, u"llmBaseUrlHint"_s, u"llmConnection"_s, u"llmEmptyReply"_s, u"llmHintAuth"_s,
     u"llmHintNotFound"_s, u"llmHintRateLimit"_s, u"llmInterrupted"_s, u"llmModel"_s,
@@ -71,7 +71,8 @@ const QStringList kKeys = {
     u"llmUnexpectedReply"_s, u"loadModels"_s, u"locationDesktop"_s, u"locationDocuments"_s,
     u"locationDownloads"_s, u"locationHome"_s, u"longPressToToggleColumns"_s, u"malagasy"_s,
     u"mediaFilter"_s, u"menu"_s, u"metadataCategory"_s, u"metadataFoundCount"_s, u"more"_s, u"move"_s,
-    u"moveInReport"_s, u"multipleSelection"_s, u"nameLabel"_s, u"nDeleted"_s, u"noMediaHere"_s, u"needWorkspace"_s,
+    u"moveInReport"_s, u"multipleSelection"_s, u"nameControlCharacter"_s, u"nameForbiddenCharacter"_s,
+    u"nameLabel"_s, u"nameReserved"_s, u"nameTrailingDotOrSpace"_s, u"nDeleted"_s, u"noMediaHere"_s, u"needWorkspace"_s,
     u"newConversation"_s, u"newFolder"_s, u"newFolderTitle"_s, u"newNote"_s, u"newNoteTitle"_s,
     u"newTask"_s, u"newTransaction"_s, u"next"_s, u"nMoved"_s, u"noContents"_s, u"noMedia"_s,
     u"noMetadataFound"_s, u"noResults"_s, u"normalMode"_s, u"noTasks"_s, u"note"_s,
@@ -126,9 +127,9 @@ QList<QMetaProperty> ownProperties()
 
 TEST(AppStringsTest, MetaObjectExposesExactlyTheTableKeys)
 {
-    ASSERT_EQ(kKeys.size(), 404);
+    ASSERT_EQ(kKeys.size(), 409);
     const QSet<QString> expected(kKeys.cbegin(), kKeys.cend());
-    ASSERT_EQ(expected.size(), 404) << "duplicate key in the test's list";
+    ASSERT_EQ(expected.size(), 409) << "duplicate key in the test's list";
 
     QStringList exposed;
     for (const QMetaProperty &prop : ownProperties()) {
@@ -145,7 +146,7 @@ TEST(AppStringsTest, MetaObjectExposesExactlyTheTableKeys)
         exposed.append(QString::fromLatin1(method.name()));
     }
 
-    EXPECT_EQ(exposed.size(), 404);
+    EXPECT_EQ(exposed.size(), 409);
     const QSet<QString> exposedSet(exposed.cbegin(), exposed.cend());
     EXPECT_EQ(exposedSet.size(), exposed.size()) << "a key is exposed twice (overload or clash)";
     for (const QString &key : expected)
@@ -258,6 +259,16 @@ TEST(AppStringsTest, ParameterisedEntries)
          u"4 moved, 2 failed."_s},
         {"import report in French", u"fr"_s, [](auto &s) { return s.importReport(2, 1); },
          u"2 importé(s), 1 en échec."_s},
+        {"names changed on import", u"en"_s, [](auto &s) { return s.importRenamed(2); },
+         u"2 name(s) changed to stay valid on Windows."_s},
+        {"reserved name", u"en"_s, [](auto &s) { return s.errorText(AppError::Kind::reservedName); },
+         u"Windows reserves this name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, with or without an extension). Choose another one."_s},
+        {"trailing dot", u"fr"_s, [](auto &s) { return s.errorText(AppError::Kind::nameEndsWithDotOrSpace); },
+         u"Un nom ne peut pas se terminer par un point ou une espace."_s},
+        {"forbidden character", u"en"_s, [](auto &s) { return s.errorText(AppError::Kind::forbiddenCharacter); },
+         u"A name cannot contain any of these characters: < > : \" / \\ | ? *"_s},
+        {"control character", u"mg"_s, [](auto &s) { return s.errorText(int(AppError::Kind::controlCharacter)); },
+         u"Tsy azo misy marika fanaraha-maso (tabulation, fiverenana an-dalana…) ny anarana."_s},
         {"example fr", u"fr"_s, [](auto &s) { return s.example(u"25 000"_s); }, u"Ex : 25 000"_s},
         {"example en", u"en"_s, [](auto &s) { return s.example(u"25 000"_s); }, u"e.g. 25 000"_s},
         {"example mg", u"mg"_s, [](auto &s) { return s.example(u"25 000"_s); },

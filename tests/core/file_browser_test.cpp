@@ -183,3 +183,32 @@ TEST(FileBrowser, CreateFolder)
     waitLoaded(model);
     EXPECT_EQ(names(model), QStringList{"Vidéos 😀"});
 }
+
+// The chips compare their folder with the folder shown: the profile folder as the environment
+// spells it must still light the Home chip once it is open.
+TEST(FileBrowser, ShortcutOfTheShownFolderMatchesWhateverItsSpelling)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Documents")));
+    const QByteArray saved = qgetenv("USERPROFILE");
+    qputenv("USERPROFILE", QFile::encodeName(dir.path() + QStringLiteral("/./Documents/../")));
+    FileBrowserModel model;
+    if (saved.isNull())
+        qunsetenv("USERPROFILE");
+    else
+        qputenv("USERPROFILE", saved);
+
+    const QVariantList chips = model.shortcuts();
+    ASSERT_GE(chips.size(), 2);
+    for (const QVariant &chip : chips) {
+        const QString path = chip.toMap().value(QStringLiteral("path")).toString();
+        SCOPED_TRACE(path.toStdString());
+        model.openFolder(path);
+        waitLoaded(model);
+        EXPECT_EQ(model.currentFolder(), path);
+    }
+    EXPECT_EQ(chips[0].toMap().value(QStringLiteral("path")).toString(), QDir::cleanPath(dir.path()));
+    model.openFolder(dir.path() + QStringLiteral("/Documents/"));
+    waitLoaded(model);
+    EXPECT_EQ(model.currentFolder(), chips[1].toMap().value(QStringLiteral("path")).toString());
+}

@@ -1,5 +1,6 @@
 #include "features/library/data/file_system_error.h"
 #include "features/library/data/library_repository.h"
+#include "core/l10n/app_strings.h"
 #include "core/services/atomic_file.h"
 
 #include "support/await.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #ifndef _WIN32
 #include <unistd.h>
 #endif
@@ -201,12 +203,12 @@ TEST(LibraryRepositoryNames, CreatedNotesAndTablesGetSanitisedUniqueNames)
         const char *expected;
     } notes[] = {
         {QStringLiteral("   "), "Note.md"},
-        {QStringLiteral("con"), "_con.md"},
+        {QStringLiteral(".plan"), "_plan.md"},
         {QStringLiteral("Idea"), "Idea.md"},
         {QStringLiteral("Idea"), "Idea (1).md"},
         {QStringLiteral(" Idea "), "Idea (2).md"},
-        {QStringLiteral("Fête 🎉 / plan"), "Fête 🎉 _ plan.md"},
-        {QStringLiteral("..."), "_.md"},
+        {QStringLiteral("Fête 🎉 plan"), "Fête 🎉 plan.md"},
+        {QStringLiteral("...x"), "_x.md"},
     };
     for (const auto &c : notes) {
         const QString path = awaitSync(f.repo->createNote(f.root, QStringLiteral("é ✓"), c.title));
@@ -303,9 +305,9 @@ TEST(LibraryRepositoryNames, UniquePathAndDropClaim)
 TEST(LibraryRepositoryOperations, CreateFolderRenameAndMove)
 {
     Fixture f;
-    const QString folder = awaitSync(f.repo->createFolder(f.root, QStringLiteral("Clients: 2024")));
-    EXPECT_EQ(folder, f.at(QStringLiteral("Clients_ 2024")));
-    EXPECT_EQ(errorOf(f.repo->createFolder(f.root, QStringLiteral("Clients: 2024"))),
+    const QString folder = awaitSync(f.repo->createFolder(f.root, QStringLiteral("Clients 2024")));
+    EXPECT_EQ(folder, f.at(QStringLiteral("Clients 2024")));
+    EXPECT_EQ(errorOf(f.repo->createFolder(f.root, QStringLiteral("Clients 2024"))),
               QStringLiteral("Un dossier du même nom existe déjà."));
     f.file(QStringLiteral("taken"));
     EXPECT_THROW(awaitSync(f.repo->createFolder(f.root, QStringLiteral("taken"))), AppError);
@@ -321,8 +323,8 @@ TEST(LibraryRepositoryOperations, CreateFolderRenameAndMove)
         {"photo.JPG", "vacances.jpg", "vacances.jpg.JPG"},
         {"vacances.jpg.JPG", "mer.JPG", "mer.JPG"},
         {"note.md", "note", "note.md"},
-        {"note.md", "Idée?", "Idée_.md"},
-        {"Clients_ 2024", "Clients.old", "Clients.old"},
+        {"note.md", "Idée", "Idée.md"},
+        {"Clients 2024", "Clients.old", "Clients.old"},
     };
     for (const auto &c : renames)
         EXPECT_EQ(awaitSync(f.repo->rename(f.at(QString::fromUtf8(c.from)), QString::fromUtf8(c.newName))),
@@ -350,6 +352,95 @@ TEST(LibraryRepositoryOperations, CreateFolderRenameAndMove)
     // A failed rename drops the reservation.
     EXPECT_THROW(awaitSync(f.repo->move(f.at(QStringLiteral("gone.md")), f.at(QStringLiteral("dest")))), AppError);
     EXPECT_FALSE(QFile::exists(f.at(QStringLiteral("dest/gone.md"))));
+}
+
+template <typename T>
+AppError::Kind kindOf(QCoro::Task<T> task)
+{
+    try {
+        awaitSync(std::move(task));
+    } catch (const AppError &e) {
+        return e.kind();
+    }
+    ADD_FAILURE() << "no error";
+    return AppError::Kind::unexpected;
+}
+
+// Names Windows refuses or silently changes are refused everywhere, before anything is written.
+TEST(LibraryRepositoryNames, NamesWindowsWouldAlterAreRefusedAndNothingIsWritten)
+{
+    Fixture f;
+    f.file(QStringLiteral("keep.md"), "k");
+    f.folder(QStringLiteral("box"));
+    // Made outside the library, under names the library would not give.
+    f.file(QStringLiteral("box/AUX.md"), "a");
+    f.file(QStringLiteral("box/draft."), "d");
+    const QStringList before = tree(f.root);
+
+    using K = AppError::Kind;
+    const struct {
+        const char *what;
+        std::function<QCoro::Task<QString>()> run;
+        K kind;
+    } cases[] = {
+        {"note CON", [&] { return f.repo->createNote(f.root, QStringLiteral("x"), QStringLiteral("CON")); }, K::reservedName},
+        {"note Réunion.", [&] { return f.repo->createNote(f.root, QStringLiteral("x"), QStringLiteral("Réunion.")); },
+         K::nameEndsWithDotOrSpace},
+        {"note lpt3.txt", [&] { return f.repo->createNote(f.root, QStringLiteral("x"), QStringLiteral("lpt3.txt")); },
+         K::reservedName},
+        {"note 12:30", [&] { return f.repo->createNote(f.root, QStringLiteral("x"), QStringLiteral("12:30")); },
+         K::forbiddenCharacter},
+        {"note tab", [&] { return f.repo->createNote(f.root, QStringLiteral("x"), QStringLiteral("a\tb")); },
+         K::controlCharacter},
+        {"table nul", [&] { return f.repo->createTable(f.root, QStringLiteral("nul"), TableDocument{}); }, K::reservedName},
+        {"folder a/b", [&] { return f.repo->createFolder(f.root, QStringLiteral("a/b")); }, K::forbiddenCharacter},
+        {"folder Com1", [&] { return f.repo->createFolder(f.root, QStringLiteral("Com1")); }, K::reservedName},
+        {"rename to prn", [&] { return f.repo->rename(f.at(QStringLiteral("keep.md")), QStringLiteral("prn")); },
+         K::reservedName},
+        {"rename to why?", [&] { return f.repo->rename(f.at(QStringLiteral("keep.md")), QStringLiteral("why?")); },
+         K::forbiddenCharacter},
+        {"rename folder to box.", [&] { return f.repo->rename(f.at(QStringLiteral("box")), QStringLiteral("box.")); },
+         K::nameEndsWithDotOrSpace},
+        {"move AUX.md", [&] { return f.repo->move(f.at(QStringLiteral("box/AUX.md")), f.root); }, K::reservedName},
+        {"duplicate draft.", [&] { return f.repo->duplicate(f.at(QStringLiteral("box/draft."))); },
+         K::nameEndsWithDotOrSpace},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(int(kindOf(c.run())), int(c.kind)) << c.what;
+        EXPECT_EQ(tree(f.root), before) << c.what;
+    }
+    // What the user reads.
+    const AppStrings en(QStringLiteral("en"));
+    EXPECT_EQ(en.errorText(kindOf(f.repo->createNote(f.root, QString(), QStringLiteral("CON")))), en.nameReserved());
+    EXPECT_EQ(en.errorText(kindOf(f.repo->createNote(f.root, QString(), QStringLiteral("Réunion.")))),
+              en.nameTrailingDotOrSpace());
+    EXPECT_EQ(tree(f.root), before);
+    // Names outside ASCII are fine.
+    EXPECT_EQ(awaitSync(f.repo->createNote(f.root, QStringLiteral("x"), QStringLiteral("Réunion d'été"))),
+              f.at(QStringLiteral("Réunion d'été.md")));
+}
+
+TEST(LibraryRepositoryOperations, ImportGivesRefusedNamesASafeOneAndCountsThem)
+{
+    Fixture f;
+    f.folder(QStringLiteral("dest"));
+    const QString dest = f.at(QStringLiteral("dest"));
+    f.file(QStringLiteral("dest/_CON.md"), "taken");
+    ASSERT_TRUE(writeTestFile(f.outside(QStringLiteral("in/CON.txt")), "con"));
+    ASSERT_TRUE(writeTestFile(f.outside(QStringLiteral("in/plan.")), "plan"));
+    ASSERT_TRUE(writeTestFile(f.outside(QStringLiteral("in/Lpt1 /a?.png")), "png"));
+    ASSERT_TRUE(writeTestFile(f.outside(QStringLiteral("in/fine é.jpg")), "jpg"));
+    const QStringList sources{f.outside(QStringLiteral("in/CON.txt")), f.outside(QStringLiteral("in/plan.")),
+                              f.outside(QStringLiteral("in/Lpt1 ")), f.outside(QStringLiteral("in/fine é.jpg"))};
+    int renamed = -1;
+    EXPECT_TRUE(awaitSync(f.repo->importPaths(dest, sources, false, {}, &renamed)).isEmpty());
+    // The safe names then follow the usual collision rules.
+    EXPECT_EQ(tree(dest), (QStringList{"_CON (1).md", "_CON.md", "_Lpt1", "_Lpt1/a_.png", "fine é.jpg", "plan"}));
+    EXPECT_EQ(readTestFile(dest + QStringLiteral("/_CON (1).md")), "con");
+    EXPECT_EQ(renamed, 4);
+
+    awaitSync(f.repo->importPaths(dest, {f.outside(QStringLiteral("in/fine é.jpg"))}, false, {}, &renamed));
+    EXPECT_EQ(renamed, 0);
 }
 
 TEST(LibraryRepositoryOperations, DuplicateFilesAndFolders)

@@ -2186,6 +2186,42 @@ QString AppStrings::feeSaves(const QString &text) const
     return _t(u"Vous économisez : ", u"You save: ", u"Tsitsinao: ") + text;
 }
 
+QString AppStrings::nameReserved() const
+{
+    return _t(u"Ce nom est réservé par Windows (CON, PRN, AUX, NUL, COM1 à COM9, LPT1 à LPT9, avec ou sans extension). Choisissez-en un autre.",
+              u"Windows reserves this name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, with or without an extension). Choose another one.",
+              u"Natokan'i Windows io anarana io (CON, PRN, AUX, NUL, COM1 ka hatramin'ny COM9, LPT1 ka hatramin'ny LPT9, misy na tsy misy fanitarana). Misafidiana hafa.");
+}
+
+QString AppStrings::nameTrailingDotOrSpace() const
+{
+    return _t(u"Un nom ne peut pas se terminer par un point ou une espace.",
+              u"A name cannot end with a dot or a space.",
+              u"Tsy azo faranana teboka na elanelana ny anarana.");
+}
+
+QString AppStrings::nameForbiddenCharacter() const
+{
+    return _t(u"Un nom ne peut contenir aucun de ces caractères : < > : \" / \\ | ? *",
+              u"A name cannot contain any of these characters: < > : \" / \\ | ? *",
+              u"Tsy azo misy ireto marika ireto ny anarana: < > : \" / \\ | ? *");
+}
+
+QString AppStrings::nameControlCharacter() const
+{
+    return _t(u"Un nom ne peut pas contenir de caractère de contrôle (tabulation, retour à la ligne…).",
+              u"A name cannot contain a control character (tab, line break…).",
+              u"Tsy azo misy marika fanaraha-maso (tabulation, fiverenana an-dalana…) ny anarana.");
+}
+
+QString AppStrings::importRenamed(int n) const
+{
+    return _t(u"%1 nom(s) modifié(s) pour rester valable(s) sous Windows.",
+              u"%1 name(s) changed to stay valid on Windows.",
+              u"%1 anarana novaina mba hanan-kery amin'ny Windows.")
+        .arg(n);
+}
+
 QString AppStrings::filesNotAccepted(int n) const
 {
     return _t(u"%1 fichier(s) non pris en charge ignoré(s).", u"%1 unsupported file(s) skipped.",
@@ -2537,6 +2573,14 @@ QString AppStrings::errorText(AppError::Kind kind) const
     case AppError::Kind::alreadyExists:
         // The text of the fee screen's taken name fits every taken name.
         return feeNameTaken();
+    case AppError::Kind::reservedName:
+        return nameReserved();
+    case AppError::Kind::nameEndsWithDotOrSpace:
+        return nameTrailingDotOrSpace();
+    case AppError::Kind::forbiddenCharacter:
+        return nameForbiddenCharacter();
+    case AppError::Kind::controlCharacter:
+        return nameControlCharacter();
     case AppError::Kind::unexpected:
     case AppError::Kind::noWorkspace:
     case AppError::Kind::notFound:

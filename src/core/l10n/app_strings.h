@@ -203,6 +203,10 @@ class AppStrings : public QObject
     Q_PROPERTY(QString feeWithdraw READ feeWithdraw CONSTANT)
     Q_PROPERTY(QString fileDownloaded READ fileDownloaded CONSTANT)
     Q_PROPERTY(QString fileNotAccepted READ fileNotAccepted CONSTANT)
+    Q_PROPERTY(QString nameControlCharacter READ nameControlCharacter CONSTANT)
+    Q_PROPERTY(QString nameForbiddenCharacter READ nameForbiddenCharacter CONSTANT)
+    Q_PROPERTY(QString nameReserved READ nameReserved CONSTANT)
+    Q_PROPERTY(QString nameTrailingDotOrSpace READ nameTrailingDotOrSpace CONSTANT)
     Q_PROPERTY(QString fileReplaced READ fileReplaced CONSTANT)
     Q_PROPERTY(QString folderAccessError READ folderAccessError CONSTANT)
     Q_PROPERTY(QString folderNameLabel READ folderNameLabel CONSTANT)
@@ -573,6 +577,10 @@ public:
     QString feeWithdraw() const;
     QString fileDownloaded() const;
     QString fileNotAccepted() const;
+    QString nameControlCharacter() const;
+    QString nameForbiddenCharacter() const;
+    QString nameReserved() const;
+    QString nameTrailingDotOrSpace() const;
     QString fileReplaced() const;
     QString folderAccessError() const;
     QString folderNameLabel() const;
@@ -762,6 +770,7 @@ public:
     Q_INVOKABLE QString filesSaved(int n) const;
     Q_INVOKABLE QString folderCreated(const QString &name) const;
     Q_INVOKABLE QString importReport(int imported, int failed) const;
+    Q_INVOKABLE QString importRenamed(int n) const;
     Q_INVOKABLE QString llmConnection(const QString &text) const;
     Q_INVOKABLE QString llmInterrupted(const QString &text) const;
     Q_INVOKABLE QString metadataFoundCount(int n) const;

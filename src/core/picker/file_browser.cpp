@@ -1,5 +1,6 @@
 #include "core/picker/file_browser.h"
 
+#include "core/platform/file_names.h"
 #include "core/services/detached.h"
 
 #include <QCoroFuture>
@@ -23,6 +24,13 @@ QString formatFileSize(std::optional<qint64> bytes)
     if (n < gib)
         return QStringLiteral("%1 MB").arg(double(n) / mib, 0, 'f', 1);
     return QStringLiteral("%1 GB").arg(double(n) / gib, 0, 'f', 1);
+}
+
+QString cleanBrowserPath(const QString &path)
+{
+    if (path.isEmpty())
+        return path;
+    return QString::fromStdU16String(tolvane::platform::cleanPath(path.toStdU16String()));
 }
 
 QString userProfileDir()
@@ -210,7 +218,7 @@ bool FileBrowserModel::hasParent() const
     if (_folder.isEmpty())
         return false;
     QDir dir(_folder);
-    return dir.cdUp() && QDir::cleanPath(dir.absolutePath()) != QDir::cleanPath(_folder);
+    return dir.cdUp() && cleanBrowserPath(dir.absolutePath()) != _folder;
 }
 
 void FileBrowserModel::setMultipleSelection(bool on)
@@ -237,7 +245,7 @@ QVariantList FileBrowserModel::shortcuts() const
 {
     QVariantList out;
     for (const auto &s : _shortcuts)
-        out.append(QVariantMap{{QStringLiteral("key"), s.key}, {QStringLiteral("path"), s.path}});
+        out.append(QVariantMap{{QStringLiteral("key"), s.key}, {QStringLiteral("path"), cleanBrowserPath(s.path)}});
     return out;
 }
 
@@ -255,12 +263,12 @@ void FileBrowserModel::start(const QString &initial)
         first = QStringLiteral("/");
 #endif
     _history.clear();
-    _show(QDir::cleanPath(first), false);
+    _show(cleanBrowserPath(first), false);
 }
 
 void FileBrowserModel::openFolder(const QString &folder)
 {
-    _show(QDir::cleanPath(folder), true);
+    _show(cleanBrowserPath(folder), true);
 }
 
 void FileBrowserModel::goUp()

@@ -23,6 +23,10 @@ struct BrowserShortcut {
 std::vector<BrowserShortcut> browserShortcuts(const QString &profileDir,
                                               const std::function<bool(const QString &)> &isDir);
 
+// The one spelling of a folder the browser shows and compares: "/" separators (backslashes read as
+// separators on Windows), no "." or "..", no trailing separator but on a root, an upper-case drive letter.
+QString cleanBrowserPath(const QString &path);
+
 // The user's profile folder: USERPROFILE where it is set (Windows), else the home folder.
 QString userProfileDir();
 

@@ -5,6 +5,7 @@
 // POSIX, GetLastError() on Windows.
 
 #include <filesystem>
+#include <vector>
 
 namespace tolvane::platform {
 
@@ -21,6 +22,21 @@ int replaceFile(const std::filesystem::path &from, const std::filesystem::path &
 // Renames `from` to `to`: 0, else the error code. On Windows an existing target is an error;
 // rename(2) replaces a file target on POSIX.
 int movePath(const std::filesystem::path &from, const std::filesystem::path &to);
+
+// A single folder, its parent existing: 0, else the error code.
+int makeFolder(const std::filesystem::path &path);
+
+// Removes a file, or an empty folder: 0, else the error code.
+int removeFile(const std::filesystem::path &path);
+int removeFolder(const std::filesystem::path &path);
+
+// The names in `folder`, "." and ".." left out, in the system's order: 0, else the error code.
+int listFolder(const std::filesystem::path &folder, std::vector<std::filesystem::path> &names);
+
+// The spelling the system calls get. On Windows an absolute path too long for the classic limit
+// gets the extended-length prefix (\\?\, or \\?\UNC\ for a share) after lexical normalisation,
+// which the prefix turns off; everything else, and every path elsewhere, is passed as it is.
+std::filesystem::path systemPath(const std::filesystem::path &path);
 
 // Whether two single names are the same name here: letter case is ignored on Windows.
 bool namesEqual(const std::filesystem::path &a, const std::filesystem::path &b);

@@ -1,6 +1,9 @@
 #include "core/services/file_names.h"
 
 #include <QRandomGenerator>
+#include "core/errors.h"
+#include "core/platform/file_names.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -55,4 +58,32 @@ QString cleanedCopyFileName(const QString &originalPath, const QString &cleanedP
                              ? QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'))
                              : fileBaseName(originalPath) + QStringLiteral("_clean");
     return stem + fileExtension(cleanedPath);
+}
+
+void requirePortableName(const QString &name)
+{
+    using tolvane::platform::NameFault;
+    AppError::Kind kind = AppError::Kind::invalidInput;
+    switch (tolvane::platform::windowsNameFault(name.toStdU16String())) {
+    case NameFault::none:
+        return;
+    case NameFault::reservedName:
+        kind = AppError::Kind::reservedName;
+        break;
+    case NameFault::trailingDotOrSpace:
+        kind = AppError::Kind::nameEndsWithDotOrSpace;
+        break;
+    case NameFault::forbiddenCharacter:
+        kind = AppError::Kind::forbiddenCharacter;
+        break;
+    case NameFault::controlCharacter:
+        kind = AppError::Kind::controlCharacter;
+        break;
+    }
+    throw AppError(kind, QStringLiteral("Nom refusé par Windows : %1").arg(name));
+}
+
+QString portableName(const QString &name)
+{
+    return QString::fromStdU16String(tolvane::platform::windowsSafeName(name.toStdU16String()));
 }

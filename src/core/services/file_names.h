@@ -22,3 +22,12 @@ bool isVideoExtension(const QString &lowerExtension);
 bool isCleanableDocument(const QString &path);
 // Whether the image decoders draw this file (HEIC, TIFF and SVG thumbnails are not drawn).
 bool canRenderThumbnail(const QString &path);
+
+// The check behind every name the library takes from the user or the assistant (create, rename,
+// move, duplicate): throws AppError of the fault's kind when Windows would refuse `name` or store
+// it under another spelling, so that a workspace stays the same on every system.
+void requirePortableName(const QString &name);
+
+// `name` as Windows keeps it, for names the library does not choose (imports); the same text
+// when it has no fault.
+QString portableName(const QString &name);

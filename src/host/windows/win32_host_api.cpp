@@ -1,5 +1,7 @@
 #include "host/windows/win32_host_api.h"
 
+#include "host/host_logic.h"
+
 #include <windows.h>
 #include <dwmapi.h>
 #include <objbase.h>
@@ -103,9 +105,62 @@ MessageAction actionForMessage(unsigned message, bool isMainWindow)
 {
     if (message == WM_NCCREATE)
         return MessageAction::enableDpiScaling;
-    if (isMainWindow && (message == WM_DWMCOLORIZATIONCOLORCHANGED || message == WM_SETTINGCHANGE))
+    if (!isMainWindow)
+        return MessageAction::none;
+    if (message == WM_DWMCOLORIZATIONCOLORCHANGED || message == WM_SETTINGCHANGE)
         return MessageAction::refreshTitleBar;
+    if (message == WM_DPICHANGED)
+        return MessageAction::moveToSuggestedRect;
     return MessageAction::none;
+}
+
+MessageDecision decideNativeEvent(std::string_view eventType, const void *msg, const void *mainWindow)
+{
+    if (eventType != "windows_generic_MSG" || !msg)
+        return {};
+    const MSG *m = static_cast<const MSG *>(msg);
+    MessageDecision decision;
+    decision.window = m->hwnd;
+    decision.action = actionForMessage(m->message, mainWindow && m->hwnd == mainWindow);
+    if (decision.action == MessageAction::moveToSuggestedRect) {
+        // lParam points at the suggested RECT; a message without one moves nothing.
+        const RECT *suggested = reinterpret_cast<const RECT *>(m->lParam);
+        if (!suggested)
+            return {};
+        decision.rect = {suggested->left, suggested->top, suggested->right, suggested->bottom};
+    }
+    return decision;
+}
+
+void applyTitleBarTheme(void *window)
+{
+    const auto light = appsUseLightTheme();
+    if (const auto attribute = host::immersiveDarkModeAttribute(light.has_value(), light.value_or(0)))
+        setImmersiveDarkMode(window, *attribute != 0);
+}
+
+bool moveWindowTo(void *window, const WindowRect &rect)
+{
+    return SetWindowPos(static_cast<HWND>(window), nullptr, int(rect.left), int(rect.top),
+                        int(rect.right - rect.left), int(rect.bottom - rect.top),
+                        SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void carryOut(const MessageDecision &decision)
+{
+    switch (decision.action) {
+    case MessageAction::enableDpiScaling:
+        enableNonClientDpiScaling(decision.window);
+        break;
+    case MessageAction::refreshTitleBar:
+        applyTitleBarTheme(decision.window);
+        break;
+    case MessageAction::moveToSuggestedRect:
+        moveWindowTo(decision.window, decision.rect);
+        break;
+    case MessageAction::none:
+        break;
+    }
 }
 
 } // namespace host::win32

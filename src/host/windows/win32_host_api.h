@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host::win32 {
@@ -39,9 +40,35 @@ struct MessageInfo {
 };
 MessageInfo messageInfo(const void *msg);
 
-enum class MessageAction { none, enableDpiScaling, refreshTitleBar };
-// What the host does for a window message: scaling for every new window, the title bar's theme
-// again for the main window when the colours or the settings change.
+enum class MessageAction { none, enableDpiScaling, refreshTitleBar, moveToSuggestedRect };
+// What the host does for a window message: scaling for every new window; for the main window,
+// the title bar's theme again when the colours or the settings change, and the rectangle the
+// system suggests when the window's DPI changes.
 MessageAction actionForMessage(unsigned message, bool isMainWindow);
+
+// A rectangle in screen pixels, as RECT holds it.
+struct WindowRect {
+    long left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const WindowRect &) const = default;
+};
+
+struct MessageDecision {
+    MessageAction action = MessageAction::none;
+    void *window = nullptr;
+    WindowRect rect; // for moveToSuggestedRect
+};
+
+// The host's native event filter, decided: only Qt's "windows_generic_MSG" events are read, and
+// none of them is consumed.
+MessageDecision decideNativeEvent(std::string_view eventType, const void *msg, const void *mainWindow);
+
+// Does what the decision says.
+void carryOut(const MessageDecision &decision);
+
+// The title bar's dark mode set from "AppsUseLightTheme"; left as it is when the read fails.
+void applyTitleBarTheme(void *window);
+
+// Moves and resizes without activating the window or changing its Z-order.
+bool moveWindowTo(void *window, const WindowRect &rect);
 
 } // namespace host::win32

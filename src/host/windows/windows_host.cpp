@@ -8,36 +8,18 @@
 #include <QGuiApplication>
 #include <QWindow>
 
-// The Win32 calls themselves live in win32_host_api.cpp, which builds without Qt.
+// The decisions and the Win32 calls live in win32_host_api.cpp, which builds and is tested
+// without Qt; what remains here is the wiring to Qt.
 namespace {
 
 void *g_window = nullptr;
 
-void applyTitleBarTheme(void *window)
-{
-    const auto light = host::win32::appsUseLightTheme();
-    if (const auto attribute = host::immersiveDarkModeAttribute(light.has_value(), light.value_or(0)))
-        host::win32::setImmersiveDarkMode(window, *attribute != 0);
-}
-
-// Follows Windows' light/dark switch for the title bar while running.
 class ThemeWatcher : public QAbstractNativeEventFilter {
 public:
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
-        if (type != "windows_generic_MSG")
-            return false;
-        const host::win32::MessageInfo info = host::win32::messageInfo(message);
-        switch (host::win32::actionForMessage(info.message, g_window && info.window == g_window)) {
-        case host::win32::MessageAction::enableDpiScaling:
-            host::win32::enableNonClientDpiScaling(info.window);
-            break;
-        case host::win32::MessageAction::refreshTitleBar:
-            applyTitleBarTheme(g_window);
-            break;
-        case host::win32::MessageAction::none:
-            break;
-        }
+        host::win32::carryOut(host::win32::decideNativeEvent(std::string_view(type.constData(), size_t(type.size())),
+                                                             message, g_window));
         return false;
     }
 };
@@ -63,7 +45,7 @@ std::vector<std::string> arguments(int, char **)
 void windowCreated(QWindow *window)
 {
     g_window = reinterpret_cast<void *>(window->winId());
-    applyTitleBarTheme(g_window);
+    host::win32::applyTitleBarTheme(g_window);
     QCoreApplication::instance()->installNativeEventFilter(&g_themeWatcher);
 }
 

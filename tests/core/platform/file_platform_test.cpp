@@ -136,3 +136,58 @@ TEST(FilePlatformCompare, CaseMattersOnlyOffWindows)
         EXPECT_EQ(pathIsSameOrInside(a, b), kWindows ? r.insideWindows : r.insidePosix);
     }
 }
+
+// Deeper than the classic 260-character limit: every call goes through the extended-length form.
+TEST_F(FilePlatform, LongPathsAreCreatedReplacedListedAndDeleted)
+{
+    const std::string segment(60, 'd');
+    std::vector<fs::path> folders;
+    fs::path deep = dir_;
+    for (int i = 0; i < 5; ++i) {
+        deep /= segment + std::to_string(i);
+        ASSERT_EQ(makeFolder(deep), 0) << deep.string().size();
+        folders.push_back(deep);
+    }
+    const fs::path file = deep / fs::path(u8"réunion.md");
+    const fs::path temporary = deep / fs::path(u8"réunion.tmp");
+    ASSERT_GT(file.native().size(), 260u);
+
+    EXPECT_EQ(createExclusive(file), 0);
+    EXPECT_TRUE(isTakenNameError(createExclusive(file)));
+    EXPECT_EQ(createExclusive(temporary), 0);
+    EXPECT_EQ(replaceFile(temporary, file), 0);
+
+    std::vector<fs::path> names;
+    ASSERT_EQ(listFolder(deep, names), 0);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0], fs::path(u8"réunion.md"));
+
+    EXPECT_EQ(removeFile(file), 0);
+    EXPECT_NE(removeFile(file), 0);
+    ASSERT_EQ(listFolder(deep, names), 0);
+    EXPECT_TRUE(names.empty());
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+        EXPECT_EQ(removeFolder(*it), 0) << it->string().size();
+    ASSERT_EQ(listFolder(dir_, names), 0);
+    EXPECT_TRUE(names.empty());
+    EXPECT_NE(listFolder(folders.front(), names), 0);
+}
+
+TEST(FilePlatformCompare, SystemPathPrefixesOnlyLongAbsolutePathsOnWindows)
+{
+    const std::string longName(300, 'x');
+    struct Row {
+        std::string path, windows;
+    };
+    const Row rows[] = {
+        {"C:/short/a.md", "C:\\short\\a.md"},
+        {"C:/w/./" + longName, "\\\\?\\C:\\w\\" + longName},
+        {"//server/share/" + longName, "\\\\?\\UNC\\server\\share\\" + longName},
+        {"\\\\?\\C:\\" + longName, "\\\\?\\C:\\" + longName},
+        {"relative/" + longName, "relative\\" + longName},
+    };
+    for (const Row &r : rows) {
+        const fs::path spelled = systemPath(fs::path(r.path));
+        EXPECT_EQ(spelled.string(), kWindows ? r.windows : r.path) << r.path.substr(0, 20);
+    }
+}

@@ -12,6 +12,7 @@ using namespace host::win32;
 
 namespace {
 
+constexpr WORD kGroupIconType = 14; // RT_GROUP_ICON, whose macro follows UNICODE
 constexpr const wchar_t *kTestKey = L"Software\\Tolvane\\Win32HostApiTest";
 
 std::wstring widen(const std::string &text)
@@ -60,6 +61,21 @@ TEST(Win32VersionResource, MatchesTheHostVersion)
     EXPECT_EQ(info->dwProductVersionLS, info->dwFileVersionLS);
 
     EXPECT_NE(FindResourceA(nullptr, MAKEINTRESOURCEA(101), RT_GROUP_ICON), nullptr) << "no icon";
+}
+
+// Qt registers its window class with LoadImage(instance, L"IDI_ICON1", IMAGE_ICON, ...): an icon
+// under any other name leaves the window and the taskbar with the default one.
+TEST(Win32VersionResource, IconLoadsByTheNameQtAsksFor)
+{
+    const HINSTANCE self = GetModuleHandleW(nullptr);
+    EXPECT_NE(FindResourceW(self, L"IDI_ICON1", MAKEINTRESOURCEW(kGroupIconType)), nullptr);
+    for (const int size : {16, 32, 48}) {
+        const HANDLE icon = LoadImageW(self, L"IDI_ICON1", IMAGE_ICON, size, size, 0);
+        EXPECT_NE(icon, nullptr) << size << " pixels, error " << GetLastError();
+        if (icon)
+            DestroyIcon(static_cast<HICON>(icon));
+    }
+    EXPECT_EQ(LoadImageW(self, L"IDI_NO_SUCH_ICON", IMAGE_ICON, 32, 32, 0), nullptr);
 }
 
 TEST(Win32Registry, ReadsUserDwordsOnly)
@@ -113,6 +129,72 @@ TEST(Win32Messages, ActionsFollowTheMessageAndTheWindow)
     const MessageInfo info = messageInfo(&msg);
     EXPECT_EQ(info.window, msg.hwnd);
     EXPECT_EQ(info.message, unsigned(WM_SETTINGCHANGE));
+}
+
+TEST(Win32Messages, NativeEventsAreDecidedWithoutQt)
+{
+    const HWND main = reinterpret_cast<HWND>(std::uintptr_t(0x1234));
+    const HWND other = reinterpret_cast<HWND>(std::uintptr_t(0x5678));
+    RECT suggested{15, 15, 1935, 1095};
+    struct Row {
+        const char *type;
+        HWND window;
+        unsigned message;
+        LPARAM lParam;
+        MessageAction expected;
+    };
+    const LPARAM rect = reinterpret_cast<LPARAM>(&suggested);
+    const Row rows[] = {
+        {"windows_generic_MSG", main, WM_DPICHANGED, rect, MessageAction::moveToSuggestedRect},
+        {"windows_generic_MSG", other, WM_DPICHANGED, rect, MessageAction::none},
+        {"windows_generic_MSG", main, WM_DPICHANGED, 0, MessageAction::none},
+        {"windows_generic_MSG", main, WM_SETTINGCHANGE, 0, MessageAction::refreshTitleBar},
+        {"windows_generic_MSG", main, WM_DWMCOLORIZATIONCOLORCHANGED, 0, MessageAction::refreshTitleBar},
+        {"windows_generic_MSG", other, WM_SETTINGCHANGE, 0, MessageAction::none},
+        {"windows_generic_MSG", other, WM_NCCREATE, 0, MessageAction::enableDpiScaling},
+        {"windows_generic_MSG", main, WM_SIZE, 0, MessageAction::none},
+        {"windows_dispatcher_MSG", main, WM_SETTINGCHANGE, 0, MessageAction::none},
+        {"xcb_generic_event_t", main, WM_NCCREATE, 0, MessageAction::none},
+    };
+    for (const Row &r : rows) {
+        MSG msg{};
+        msg.hwnd = r.window;
+        msg.message = r.message;
+        msg.lParam = r.lParam;
+        const MessageDecision decision = decideNativeEvent(r.type, &msg, main);
+        EXPECT_EQ(decision.action, r.expected) << r.type << " " << r.message << " " << (r.window == main);
+        if (decision.action != MessageAction::none) {
+            EXPECT_EQ(decision.window, r.window);
+        }
+        if (decision.action == MessageAction::moveToSuggestedRect) {
+            EXPECT_EQ(decision.rect, (WindowRect{15, 15, 1935, 1095}));
+        }
+    }
+    // Before the main window exists, only new windows are handled.
+    MSG msg{};
+    msg.message = WM_SETTINGCHANGE;
+    EXPECT_EQ(decideNativeEvent("windows_generic_MSG", &msg, nullptr).action, MessageAction::none);
+    msg.message = WM_NCCREATE;
+    EXPECT_EQ(decideNativeEvent("windows_generic_MSG", &msg, nullptr).action, MessageAction::enableDpiScaling);
+    EXPECT_EQ(decideNativeEvent("windows_generic_MSG", nullptr, main).action, MessageAction::none);
+}
+
+TEST(Win32Window, SuggestedRectangleMovesTheWindow)
+{
+    const HWND window = CreateWindowExW(0, L"STATIC", L"Tolvane move", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                        nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!window)
+        GTEST_SKIP() << "no window station here (error " << GetLastError() << ")";
+    RECT suggested{40, 50, 340, 250};
+    MSG msg{};
+    msg.hwnd = window;
+    msg.message = WM_DPICHANGED;
+    msg.lParam = reinterpret_cast<LPARAM>(&suggested);
+    carryOut(decideNativeEvent("windows_generic_MSG", &msg, window));
+    RECT now{};
+    ASSERT_TRUE(GetWindowRect(window, &now));
+    EXPECT_EQ((WindowRect{now.left, now.top, now.right, now.bottom}), (WindowRect{40, 50, 340, 250}));
+    DestroyWindow(window);
 }
 
 TEST(Win32Window, TitleBarAndScalingCallsReachTheSystem)

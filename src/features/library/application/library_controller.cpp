@@ -104,11 +104,11 @@ QCoro::Task<void> LibraryController::duplicate(QString path, QString parentFolde
 }
 
 QCoro::Task<QStringList> LibraryController::importPaths(QString destinationFolder, QStringList sources, bool move,
-                                                        BulkProgress progress)
+                                                        BulkProgress progress, int *renamedNames)
 {
     const auto repo = _repo();
     const QPointer<LibraryState> state = _state;
-    auto importing = repo->importPaths(destinationFolder, sources, move, progress);
+    auto importing = repo->importPaths(destinationFolder, sources, move, progress, renamedNames);
     QStringList skipped = co_await std::move(importing);
     _touchDirectory(state, destinationFolder);
     _touchIndex(state);

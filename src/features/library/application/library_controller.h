@@ -30,9 +30,9 @@ public:
     QCoro::Task<QString> rename(QString path, QString newName, QString parentFolder);
     QCoro::Task<void> move(QString path, QString destinationFolder, QString currentFolder);
     QCoro::Task<void> duplicate(QString path, QString parentFolder);
-    // The sources that were not imported.
+    // The sources that were not imported; `renamedNames` as LibraryRepository::importPaths.
     QCoro::Task<QStringList> importPaths(QString destinationFolder, QStringList sources, bool move,
-                                         BulkProgress progress = {});
+                                         BulkProgress progress = {}, int *renamedNames = nullptr);
     // Bulk forms, with progress after each batch; the paths that failed. Paths outside the
     // current workspace always fail.
     QCoro::Task<QStringList> moveAll(QStringList paths, QString destinationFolder, BulkProgress progress = {});

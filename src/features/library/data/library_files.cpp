@@ -2,6 +2,7 @@
 // run on workers.
 #include "core/platform/file_platform.h"
 #include "core/services/atomic_file.h"
+#include "core/services/file_names.h"
 #include "core/services/native_path.h"
 #include "features/library/data/file_system_error.h"
 #include "features/library/data/library_paths.h"
@@ -257,11 +258,24 @@ void LibraryRepository::_copyInto(const QString &source, const QString &destinat
         syncToDisk(out);
 }
 
-bool LibraryRepository::_copyAcceptedFileInto(const QString &folder, const QString &source, bool durable)
+namespace {
+
+QString portableCounted(const QString &name, int *renamed)
+{
+    const QString portable = portableName(name);
+    if (renamed && portable != name)
+        ++*renamed;
+    return portable;
+}
+
+} // namespace
+
+bool LibraryRepository::_copyAcceptedFileInto(const QString &folder, const QString &source, bool durable, int *renamed)
 {
     makeFolder(folder);
     const bool isText = fileExtension(source).toLower() == QLatin1String(".txt");
-    const QString name = isText ? fileBaseName(source) + QStringLiteral(".md") : lastPathComponent(source);
+    const QString name = portableCounted(
+        isText ? fileBaseName(source) + QStringLiteral(".md") : lastPathComponent(source), renamed);
     const QString target = _claimFile(joinPath(folder, name));
     try {
         if (!isText) {
@@ -290,7 +304,7 @@ bool LibraryRepository::_copyAcceptedFileInto(const QString &folder, const QStri
     }
 }
 
-bool LibraryRepository::_copyDirectory(const QString &source, const QString &destination, bool durable)
+bool LibraryRepository::_copyDirectory(const QString &source, const QString &destination, bool durable, int *renamed)
 {
     const QString target = _uniquePath(destination);
     DirReader reader(source);
@@ -306,9 +320,9 @@ bool LibraryRepository::_copyDirectory(const QString &source, const QString &des
             continue;
         const QString child = joinPath(source, name);
         if (status.type == ChildType::folder)
-            copied = _copyDirectory(child, joinPath(target, name), durable) || copied;
+            copied = _copyDirectory(child, joinPath(target, portableCounted(name, renamed)), durable, renamed) || copied;
         else if (status.type == ChildType::file)
-            copied = _copyAcceptedFileInto(target, child, durable) || copied;
+            copied = _copyAcceptedFileInto(target, child, durable, renamed) || copied;
     }
     return copied;
 }

@@ -3,6 +3,7 @@
 #include "features/library/data/file_system_error.h"
 #include "features/library/data/library_paths.h"
 #include "core/services/atomic_file.h"
+#include "core/services/file_names.h"
 #include "core/services/on_worker.h"
 
 #include <QCoroFuture>
@@ -188,6 +189,7 @@ QCoro::Task<QString> LibraryRepository::createNote(QString folder, QString conte
     QString name = title.trimmed();
     if (name.isEmpty())
         name = QStringLiteral("Note");
+    requirePortableName(name);
     const QString desired = joinPath(folder, sanitizeFileName(name) + QStringLiteral(".md"));
     const QByteArray bytes = content.toUtf8();
     auto work = onWorker([desired, bytes] { return writeNewFile(desired, bytes); });
@@ -199,6 +201,7 @@ QCoro::Task<QString> LibraryRepository::createTable(QString folder, QString titl
     QString name = title.trimmed();
     if (name.isEmpty())
         name = QStringLiteral("Tableau");
+    requirePortableName(name);
     const QString desired = joinPath(folder, sanitizeFileName(name) + QStringLiteral(".json"));
     const QByteArray bytes = document.toPrettyJson().toUtf8();
     auto work = onWorker([desired, bytes] { return writeNewFile(desired, bytes); });
@@ -207,6 +210,7 @@ QCoro::Task<QString> LibraryRepository::createTable(QString folder, QString titl
 
 QCoro::Task<QString> LibraryRepository::createFolder(QString parent, QString name)
 {
+    requirePortableName(name.trimmed());
     const QString target = joinPath(parent, sanitizeFileName(name));
     auto work = onWorker([target] {
         if (QFileInfo(target).isDir())
@@ -220,6 +224,7 @@ QCoro::Task<QString> LibraryRepository::createFolder(QString parent, QString nam
 
 QString LibraryRepository::_renameNow(const QString &path, const QString &newName)
 {
+    requirePortableName(newName.trimmed());
     QString name = sanitizeFileName(newName);
     if (!QFileInfo(path).isDir()) {
         const QString oldExtension = fileExtension(path);
@@ -249,6 +254,8 @@ QString LibraryRepository::_moveNow(const QString &path, const QString &destinat
 {
     if (_isSameOrInside(path, destinationFolder))
         throw FileSystemError(AppError::Kind::invalidInput, QStringLiteral("Impossible de déplacer un dossier dans lui-même."), path);
+    // An entry made outside the library under a name Windows refuses stays where it is.
+    requirePortableName(entryName(path));
     const QString desired = joinPath(destinationFolder, entryName(path));
     if (QFileInfo(path).isDir()) {
         const QString target = _uniquePath(desired);
@@ -320,9 +327,14 @@ QCoro::Task<QString> LibraryRepository::duplicate(QString path)
     const auto self = shared_from_this();
     auto work = onWorker([path] {
         const QString parent = parentPath(path);
-        if (!QFileInfo(path).isDir())
-            return copyToClaimedName(path, joinPath(parent, fileBaseName(path) + QStringLiteral(" (copie)") + fileExtension(path)));
-        const QString target = _uniquePath(joinPath(parent, entryName(path) + QStringLiteral(" (copie)")));
+        if (!QFileInfo(path).isDir()) {
+            const QString name = fileBaseName(path) + QStringLiteral(" (copie)") + fileExtension(path);
+            requirePortableName(name);
+            return copyToClaimedName(path, joinPath(parent, name));
+        }
+        const QString name = entryName(path) + QStringLiteral(" (copie)");
+        requirePortableName(name);
+        const QString target = _uniquePath(joinPath(parent, name));
         _copyDirectory(path, target);
         if (!QDir().mkpath(target))
             throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible de créer le dossier %1").arg(target), target);
@@ -331,28 +343,35 @@ QCoro::Task<QString> LibraryRepository::duplicate(QString path)
     co_return (co_await std::move(work)).take();
 }
 
-bool LibraryRepository::_importNow(const QString &destinationFolder, const QString &source, bool move, bool accepted)
+LibraryRepository::ImportStep LibraryRepository::_importNow(const QString &destinationFolder, const QString &source,
+                                                            bool move, bool accepted)
 {
+    ImportStep step;
     if (_isSameOrInside(source, destinationFolder))
-        return false;
+        return step;
     const QFileInfo info(source);
     if (info.isDir()) {
+        const QString name = entryName(source);
+        const QString portable = portableName(name);
+        step.renamedNames = portable != name ? 1 : 0;
         // A move deletes the source only once every copied byte is on the disk.
-        if (!_copyDirectory(source, joinPath(destinationFolder, entryName(source)), move))
-            return false;
+        if (!_copyDirectory(source, joinPath(destinationFolder, portable), move, &step.renamedNames))
+            return {};
         if (move && !QDir(source).removeRecursively())
             throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible de supprimer %1").arg(source), source);
-        return true;
+        step.imported = true;
+        return step;
     }
-    if (!info.isFile() || !accepted || !_copyAcceptedFileInto(destinationFolder, source, move))
-        return false;
+    if (!info.isFile() || !accepted || !_copyAcceptedFileInto(destinationFolder, source, move, &step.renamedNames))
+        return {};
     if (move && !QFile::remove(source))
         throw FileSystemError(AppError::Kind::writeFailed, QStringLiteral("Impossible de supprimer %1").arg(source), source);
-    return true;
+    step.imported = true;
+    return step;
 }
 
 QCoro::Task<QStringList> LibraryRepository::importPaths(QString destinationFolder, QStringList sources, bool move,
-                                                        BulkProgress progress)
+                                                        BulkProgress progress, int *renamedNames)
 {
     const auto self = shared_from_this();
     // The filter answers for files only; it is asked for every source up front so that the
@@ -365,6 +384,7 @@ QCoro::Task<QStringList> LibraryRepository::importPaths(QString destinationFolde
         items.append({source, accepted});
     }
     QSet<QString> notImported;
+    int renamed = 0;
     qsizetype next = 0;
     while (next < items.size()) {
         auto work = onWorker([destinationFolder, items, move, next] {
@@ -376,12 +396,16 @@ QCoro::Task<QStringList> LibraryRepository::importPaths(QString destinationFolde
         for (qsizetype i = 0; i < batch.size(); ++i) {
             if (batch[i].error)
                 logError("Importing", *batch[i].error);
-            if (batch[i].error || !batch[i].value)
+            if (batch[i].error || !batch[i].value.imported)
                 notImported.insert(sources[next + i]);
+            else
+                renamed += batch[i].value.renamedNames;
         }
         next += batch.size();
         report(progress, next, sources.size());
     }
+    if (renamedNames)
+        *renamedNames = renamed;
     co_return inInputOrder(sources, notImported);
 }
 

@@ -54,9 +54,10 @@ public:
     QCoro::Task<QString> move(QString path, QString destinationFolder);
     QCoro::Task<QString> duplicate(QString path);
     // The sources that were not imported, in input order. A moved source is deleted only once
-    // its copy is flushed to the disk.
+    // its copy is flushed to the disk. Names Windows would refuse are imported under a safe
+    // spelling (portableName); `renamedNames`, when given, counts them, folder contents included.
     QCoro::Task<QStringList> importPaths(QString destinationFolder, QStringList sources, bool move,
-                                         BulkProgress progress = {});
+                                         BulkProgress progress = {}, int *renamedNames = nullptr);
     // Bulk forms: the items go to workers a batch at a time (a batch ends once it has worked for
     // a few tens of milliseconds), so that a large selection neither freezes the caller's thread
     // nor floods it with results. Each gives back the paths that failed, in input order, and
@@ -105,9 +106,12 @@ public:
     // `durable`: the copy is flushed to the disk before returning, as a move needs before it
     // deletes the source.
     static void _copyInto(const QString &source, const QString &destination, bool durable = false);
-    static bool _copyAcceptedFileInto(const QString &folder, const QString &source, bool durable = false);
+    // The copies take portable names; `renamed` counts the names that had to change.
+    static bool _copyAcceptedFileInto(const QString &folder, const QString &source, bool durable = false,
+                                      int *renamed = nullptr);
     // True when at least one file was copied anywhere below.
-    static bool _copyDirectory(const QString &source, const QString &destination, bool durable = false);
+    static bool _copyDirectory(const QString &source, const QString &destination, bool durable = false,
+                               int *renamed = nullptr);
     // Whether `path` lies strictly inside the workspace `root`.
     static bool _isInsideWorkspace(const QString &root, const QString &path);
     // Whether `inner` is `outer` or lies inside it, as the platform compares paths.
@@ -139,8 +143,12 @@ private:
     static QString _renameNow(const QString &path, const QString &newName);
     static QString _moveNow(const QString &path, const QString &destinationFolder);
     static TrashEntry _trashNow(const QString &trashDir, const QString &path);
-    // True when imported; `accepted` is the import filter's answer for a file source.
-    static bool _importNow(const QString &destinationFolder, const QString &source, bool move, bool accepted);
+    // `accepted` is the import filter's answer for a file source.
+    struct ImportStep {
+        bool imported = false;
+        int renamedNames = 0;
+    };
+    static ImportStep _importNow(const QString &destinationFolder, const QString &source, bool move, bool accepted);
     // Puts trashed items back where they were; never fails.
     static void _untrashNow(const QList<TrashEntry> &entries);
 

@@ -294,11 +294,12 @@ QCoro::Task<QString> LibraryActions::importPathsTask(QString folder, QStringList
     const QPointer<AppStrings> strings = _strings;
     const quint64 token = _startProgress(int(paths.size()));
     QStringList notImported;
+    int renamed = 0;
     QString failure;
     try {
         if (!controller)
             throw AppError(QStringLiteral("no library"));
-        auto importing = controller->importPaths(folder, paths, move, _reporter(token));
+        auto importing = controller->importPaths(folder, paths, move, _reporter(token), &renamed);
         notImported = co_await std::move(importing);
     } catch (...) {
         failure = handledErrorText(strings.data(), "Importing");
@@ -311,7 +312,8 @@ QCoro::Task<QString> LibraryActions::importPathsTask(QString folder, QStringList
         co_return QString();
     const int failed = int(notImported.size());
     const int ok = int(paths.size()) - failed;
-    co_return move ? strings->moveInReport(ok, failed) : strings->importReport(ok, failed);
+    const QString report = move ? strings->moveInReport(ok, failed) : strings->importReport(ok, failed);
+    co_return renamed > 0 ? report + u' ' + strings->importRenamed(renamed) : report;
 }
 
 QCoro::Task<QString> LibraryActions::emptyTrashTask()
