@@ -109,10 +109,10 @@ const QStringList kLanguages = {u"fr"_s, u"en"_s, u"mg"_s};
 const QSet<QString> kEnglishSameAsFrench = {
     u"aboutVersion"_s, u"cleanTotalHeading"_s, u"date"_s, u"feeChannelUssd"_s,
     u"feeDirect"_s, u"feeTabApp"_s, u"imageViewerCopy"_s, u"images"_s, u"locationDocuments"_s,
-    u"malagasy"_s, u"menu"_s, u"note"_s, u"notes"_s, u"options"_s, u"pause"_s, u"tags"_s, u"type"_s};
+    u"malagasy"_s, u"menu"_s, u"note"_s, u"notes"_s, u"options"_s, u"pause"_s, u"tags"_s, u"toolOk"_s, u"type"_s};
 const QSet<QString> kMalagasySameAsFrench = {
     u"assistantSettings"_s, u"feeChannelUssd"_s, u"feeTabApp"_s, u"imageViewerCopy"_s, u"malagasy"_s,
-    u"tags"_s};
+    u"tags"_s, u"toolOk"_s};
 
 QList<QMetaProperty> ownProperties()
 {

@@ -181,10 +181,10 @@ TestCase {
               titles: ["Total (1)", "Removed (0)"], empty: 1, remaining: false },
             { tag: "residual sensitive: still present",
               report: { findings: [gps], residual: [make, profile] }, status: "residualFound",
-              titles: ["Total (2)", "Removed (2)", "Still present (1)"], empty: 0, remaining: true },
-            { tag: "residual not sensitive: no still present",
+              titles: ["Total (2)", "Removed (2)", "Still present (1)", "Kept at your request (1)"], empty: 0, remaining: true },
+            { tag: "residual colour profile: kept, nothing still present",
               report: { findings: [gps], residual: [profile] }, status: "verifiedClean",
-              titles: ["Total (2)", "Removed (2)"], empty: 0, remaining: false },
+              titles: ["Total (2)", "Removed (2)", "Kept at your request (1)"], empty: 0, remaining: false },
             { tag: "no rows at all: no button, no table",
               report: { findings: [] }, status: "verifiedClean", titles: [], empty: 0, remaining: false },
         ]

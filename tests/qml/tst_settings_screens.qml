@@ -180,6 +180,11 @@ TestCase {
         tryCompare(shell.pageStack, "busy", false)
         const row = findNamed(shell.pageStack.currentItem, data.name)
         compare(subtitleOf(row), data.subtitle)
+        // Rows further down the page are scrolled into view first, as a user would.
+        let flick = row.parent
+        while (flick && flick.contentY === undefined) flick = flick.parent
+        const inFlick = row.mapToItem(flick.contentItem, 0, 0)
+        flick.contentY = Math.max(0, Math.min(inFlick.y, flick.contentHeight - flick.height))
         mouseClick(row)
         compare(shell.rootStack.depth, 1)
         tryCompare(shell.rootStack, "busy", false)
