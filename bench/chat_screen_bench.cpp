@@ -138,6 +138,17 @@ private:
     qsizetype _next = 0;
 };
 
+// Delegates have no QObject parent: the answers' models are found through the item tree.
+QList<RichMessageModel *> richModels(QQuickItem *root)
+{
+    QList<RichMessageModel *> out;
+    if (auto *model = qobject_cast<RichMessageModel *>(root->property("blocks").value<QObject *>()))
+        out << model;
+    for (QQuickItem *child : root->childItems())
+        out += richModels(child);
+    return out;
+}
+
 void configure(BenchScreen &screen, quint16 port)
 {
     const QString base = QStringLiteral("http://127.0.0.1:%1/v1").arg(port);
@@ -191,7 +202,7 @@ void BM_StreamLongAnswer(benchmark::State &state)
         QObject::connect(&screen.view, &QQuickWindow::frameSwapped, &screen.view, [&] {
             const qint64 now = nowNs();
             qsizetype shown = 0;
-            for (const auto *model : screen.page->findChildren<RichMessageModel *>())
+            for (const auto *model : richModels(screen.page))
                 shown = std::max<qsizetype>(shown, model->shownLength());
             while (firstUnseen < words.size() && shownAfter.at(firstUnseen) <= shown)
                 shownNs[firstUnseen++] = now;
@@ -200,9 +211,13 @@ void BM_StreamLongAnswer(benchmark::State &state)
         StallProbe probe;
         probe.start();
         screen.container->assistantChat()->submit(QStringLiteral("Écris un long texte."));
-        BenchScreen::waitFor([&] { return !screen.container->assistantChat()->busy() && firstUnseen == words.size(); },
-                             180000);
+        // The finished answer is trimmed, so its last blank never shows: the run's end decides.
+        BenchScreen::waitFor([&] { return !screen.container->assistantChat()->busy(); }, 180000);
+        BenchScreen::waitFor([&] { return firstUnseen == words.size(); }, 500);
         probe.stop();
+        const auto &items = screen.container->assistantChat()->state().items;
+        if (!items.isEmpty() && items.last().kind != ChatItemKind::assistant)
+            qWarning().noquote() << "the run ended on" << enumName(items.last().kind) << items.last().text;
 
         std::vector<double> lags;
         for (qsizetype k = 0; k < words.size(); ++k) {
@@ -268,10 +283,18 @@ void BM_OpenTranscript500(benchmark::State &state)
         }
         bool shown = false;
         const auto connection = QObject::connect(&screen.view, &QQuickWindow::frameSwapped, &screen.view, [&] {
-            shown = shown || (list->property("count").toInt() == 500 && list->property("atYEnd").toBool());
+            const double end = list->property("originY").toDouble() + list->property("contentHeight").toDouble()
+                               + list->property("bottomMargin").toDouble() - list->height();
+            shown = shown
+                    || (list->property("count").toInt() == 500
+                        && std::abs(list->property("contentY").toDouble() - end) <= list->property("bottomMargin").toDouble() + 1);
         });
         BenchScreen::waitFor([&] { return shown; }, 20000);
         const double openMs = double(clock.nsecsElapsed()) / 1e6;
+        if (!shown)
+            qWarning() << "transcript not at its end: count" << list->property("count") << "contentY"
+                       << list->property("contentY") << "contentHeight" << list->property("contentHeight")
+                       << "originY" << list->property("originY") << "height" << list->height();
         QObject::disconnect(connection);
         int rows = 0;
         for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems())

@@ -70,10 +70,18 @@ FocusScope {
     function _keepAtEnd() {
         if (following) endTimer.restart()
     }
+    // Rows built at the end change the list's estimate of its height, so the jump is repeated
+    // (a few frames at most) until the end really shows.
     Timer {
         id: endTimer
-        interval: 0
-        onTriggered: if (page.following && list.count > 0) list.positionViewAtEnd()
+        interval: 16
+        property int tries: 0
+        onTriggered: {
+            if (!page.following || list.count === 0 || list.height <= 0) return
+            list.positionViewAtEnd()
+            if (!list.atYEnd && ++tries < 30) restart()
+            else tries = 0
+        }
     }
 
     ColumnLayout {
@@ -161,6 +169,9 @@ FocusScope {
                 // Follow the end only while the user keeps near it.
                 onContentYChanged: if (moving || dragging || flicking) page.following = page._nearEnd()
                 onMovementEnded: page.following = page._nearEnd()
+                // Rows built near the end correct the list's estimate of its height: keep at the end.
+                onContentHeightChanged: if (page.following && !moving) endTimer.restart()
+                onHeightChanged: page._keepAtEnd()
                 WheelHandler {
                     onWheel: event => { event.accepted = false; Qt.callLater(() => page.following = page._nearEnd()) }
                 }
