@@ -266,8 +266,13 @@ TEST_F(BlanqoCli, CopyRulesOnRequest)
     EXPECT_EQ(asked.status, 0) << asked.out;
     const std::vector<std::string> names = namesIn(out_ / "asked");
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_THAT(names[0], ::testing::MatchesRegex("[0-9a-f]{16}\\.jpg"));
-    EXPECT_EQ(fs::last_write_time(out_ / "asked" / names[0]), stamp);
+    // Sixteen hex digits and the extension (gtest's regular expressions on Windows have no classes).
+    EXPECT_EQ(names[0].size(), 20u) << names[0];
+    EXPECT_TRUE(names[0].ends_with(".jpg")) << names[0];
+    EXPECT_EQ(names[0].substr(0, 16).find_first_not_of("0123456789abcdef"), std::string::npos) << names[0];
+    // Windows keeps file times in 100 ns steps.
+    const auto drift = fs::last_write_time(out_ / "asked" / names[0]) - stamp;
+    EXPECT_LT(std::chrono::abs(drift), std::chrono::microseconds(1));
     EXPECT_EQ(slurp(out_ / "asked" / names[0]), concat({kSoi, jfif(), iccSegment, fakeImage(), kEoi}));
     EXPECT_THAT(asked.out, HasSubstr("\"kept\":[{\"category\":\"colorProfile\",\"label\":\"ICC profile\""));
 
