@@ -270,9 +270,10 @@ TEST_F(BlanqoCli, CopyRulesOnRequest)
     EXPECT_EQ(names[0].size(), 20u) << names[0];
     EXPECT_TRUE(names[0].ends_with(".jpg")) << names[0];
     EXPECT_EQ(names[0].substr(0, 16).find_first_not_of("0123456789abcdef"), std::string::npos) << names[0];
-    // Windows keeps file times in 100 ns steps.
+    // The original's date, not today's: Windows file times (FAT even counts in 2 s) and Wine's
+    // conversions are not exact to the nanosecond, so the check allows two seconds.
     const auto drift = fs::last_write_time(out_ / "asked" / names[0]) - stamp;
-    EXPECT_LT(std::chrono::abs(drift), std::chrono::microseconds(1));
+    EXPECT_LT(std::chrono::abs(drift), std::chrono::seconds(2));
     EXPECT_EQ(slurp(out_ / "asked" / names[0]), concat({kSoi, jfif(), iccSegment, fakeImage(), kEoi}));
     EXPECT_THAT(asked.out, HasSubstr("\"kept\":[{\"category\":\"colorProfile\",\"label\":\"ICC profile\""));
 
