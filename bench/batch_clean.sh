@@ -9,6 +9,7 @@ set -euo pipefail
 blanqo="$(realpath "${1:?usage: batch_clean.sh BLANQO_BINARY [N] [RUNS]}")"
 count="${2:-100}"
 runs="${3:-3}"
+[[ -x "$blanqo" && -f "$blanqo" ]] || { echo "not an executable: $blanqo" >&2; exit 2; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -43,4 +44,10 @@ printf '%-34s %8.3f s\n' "blanqo clean -j 2" "$parallel_time" "blanqo clean -j 1
   "jpegtran one file at a time" "$jpegtran_time"
 printf 'blanqo -j 2 / -j 1        = %.2f\n' "$(echo "$parallel_time / $single_time" | bc -l)"
 printf 'blanqo -j 2 / jpegtran    = %.2f\n' "$(echo "$parallel_time / $jpegtran_time" | bc -l)"
-cmp -s <(cd "$work/parallel" && cat *) <(cd "$work/single" && cat *) && echo "-j 2 and -j 1 copies are identical"
+made=$(find "$work/parallel" -type f | wc -l)
+[[ "$made" -eq "$count" ]] || { echo "expected $count copies, found $made" >&2; exit 1; }
+if diff -r -q "$work/parallel" "$work/single" >/dev/null; then
+  echo "-j 2 and -j 1 copies are identical ($made files)"
+else
+  echo "-j 2 and -j 1 copies differ" >&2; exit 1
+fi
