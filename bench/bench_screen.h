@@ -14,6 +14,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <cstdlib>
@@ -75,10 +76,21 @@ struct BenchScreen {
     // Turns the event loop until `done`, or `limitMs`.
     static void waitFor(const std::function<bool()> &done, int limitMs = 10000)
     {
+        if (done())
+            return;
+        // A nested loop that sleeps between events: spinning on processEvents would take a core
+        // from the software renderer's threads and inflate the very stalls being measured.
         QElapsedTimer clock;
         clock.start();
-        while (!done() && clock.elapsed() < limitMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QEventLoop loop;
+        QTimer check;
+        check.setInterval(2);
+        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+            if (done() || clock.elapsed() >= limitMs)
+                loop.quit();
+        });
+        check.start();
+        loop.exec();
     }
     // The next frame drawn from now.
     void waitForFrame()

@@ -92,7 +92,7 @@ private:
     QColor _accent = QColor(0x1a, 0x73, 0xe8);
     QColor _muted = QColor(0x77, 0x77, 0x77);
     QColor _codeBackground = QColor(0, 0, 0, 20);
-    int _refreshMs = 33;
+    int _refreshMs = 16;
 
     QList<Row> _rows;
     qsizetype _shownLength = 0;
