@@ -117,3 +117,35 @@ TEST(Ledger, ADamagedLedgerReadsEmptyAndIsKeptBesideBeforeBeingReplaced)
     awaitSync(store.remove(u"a"_s));
     EXPECT_EQ(readTestFile(store.filePath() + u".corrupt"_s), QByteArray(R"({"rows":[]})"));
 }
+
+// A screen's save queued while an update reads: the update works on what that save wrote, and
+// an update of an unknown id changes nothing.
+TEST(Ledger, AnUpdateChangesTheStoredEntryInOneLockedStep)
+{
+    LibraryFixtureBase f;
+    const QString root = f.dir.filePath(u"ws"_s);
+    QDir().mkpath(root);
+    LedgerController ledger(&f.workspaceController);
+    ASSERT_TRUE(awaitSync(f.workspaceController.setRoot(root)));
+    awaitSync(ledger.save(entry(u"a"_s, 100, LedgerDirection::credit, LedgerAccount::cash)));
+
+    LedgerEntry noted = entry(u"a"_s, 100, LedgerDirection::credit, LedgerAccount::cash);
+    noted.note = u"from the screen"_s;
+    auto saving = ledger.save(noted);
+    auto updating = ledger.update(u"a"_s, [](LedgerEntry e) {
+        e.amount = 250;
+        e.id = u"renamed"_s; // ids are not the change's to make
+        return e;
+    });
+    awaitSync(std::move(saving));
+    const std::optional<LedgerEntry> updated = awaitSync(std::move(updating));
+    ASSERT_TRUE(updated);
+    EXPECT_EQ(updated->id, u"a"_s);
+    ASSERT_EQ(ledger.entries().size(), 1);
+    EXPECT_EQ(ledger.entries().at(0).amount, 250);
+    EXPECT_EQ(ledger.entries().at(0).note, u"from the screen"_s);
+
+    const QByteArray before = readTestFile(root + u"/.clipboard/accounting.json"_s);
+    EXPECT_FALSE(awaitSync(ledger.update(u"missing"_s, [](LedgerEntry e) { return e; })).has_value());
+    EXPECT_EQ(readTestFile(root + u"/.clipboard/accounting.json"_s), before);
+}

@@ -130,3 +130,31 @@ TEST(TaskStore, ConcurrentSavesOfOneTaskAreWrittenOneAfterTheOther)
     awaitSync(std::move(b));
     EXPECT_EQ(awaitSync(store.load(first.id))->title, u"From the assistant"_s);
 }
+
+// Two read-change-write steps started together: each sees the other's write, nothing is lost.
+TEST(TaskStore, UpdatesStartedTogetherKeepEachOthersChanges)
+{
+    QTemporaryDir root;
+    TaskStore store(root.path());
+    const TaskDoc doc = awaitSync(store.save(sampleTask()));
+    const auto adding = [](QString text) {
+        return [text](TaskDoc task) {
+            task.blocks[1].items.append(ChecklistItem{text, text, false});
+            return task;
+        };
+    };
+    auto a = store.update(doc.id, adding(u"Huile"_s));
+    auto b = store.update(doc.id, adding(u"Sel"_s));
+    const std::optional<TaskDoc> first = awaitSync(std::move(a));
+    const std::optional<TaskDoc> second = awaitSync(std::move(b));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->blocks[1].items.size(), 3);
+    const TaskDoc stored = *awaitSync(store.load(doc.id));
+    ASSERT_EQ(stored.blocks[1].items.size(), 4);
+    EXPECT_EQ(stored.blocks[1].items[2].text, u"Huile"_s);
+    EXPECT_EQ(stored.blocks[1].items[3].text, u"Sel"_s);
+    EXPECT_GE(stored.updatedAt, doc.updatedAt);
+
+    EXPECT_FALSE(awaitSync(store.update(u"missing"_s, adding(u"x"_s))).has_value());
+    EXPECT_FALSE(QFileInfo::exists(store.fileFor(u"missing"_s)));
+}

@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 // One accounting entry as other features see it; the enums travel by name ("orangeMoney",
 // "sale", "credit"…).
 struct LedgerRecord {
@@ -35,4 +38,8 @@ public:
     // Adds the entry or replaces the one with its id; fails on an unknown enum name.
     virtual QCoro::Task<void> save(LedgerRecord entry) = 0;
     virtual QCoro::Task<void> remove(QString id) = 0;
+    // Changes the entry in one locked read and write, so that a save from a screen cannot land
+    // in between and be lost; `change` runs on a worker with what it captured by value. Nothing
+    // when no entry has the id; fails on an unknown enum name in what `change` returns.
+    virtual QCoro::Task<std::optional<LedgerRecord>> update(QString id, std::function<LedgerRecord(LedgerRecord)> change) = 0;
 };

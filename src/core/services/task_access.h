@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // One checklist item, text block or checklist of a task, as other features see it.
@@ -50,6 +51,10 @@ public:
     virtual QCoro::Task<std::optional<TaskRecord>> load(QString id) = 0;
     // Stamps the update time and writes atomically; returns the stamped task.
     virtual QCoro::Task<TaskRecord> save(TaskRecord task) = 0;
+    // Read, changed and written in one locked step, so that a save from a screen cannot land in
+    // between and be lost; `change` runs on a worker and must only use what it captured by
+    // value. Nothing when the task does not exist.
+    virtual QCoro::Task<std::optional<TaskRecord>> update(QString id, std::function<TaskRecord(TaskRecord)> change) = 0;
     virtual QCoro::Task<void> remove(QString id) = 0;
     // The task screens reload what they show.
     virtual void markStale() = 0;

@@ -53,16 +53,29 @@ QCoro::Task<QList<LedgerRecord>> LedgerAccessAdapter::entries()
     co_return records;
 }
 
+static LedgerEntry entryOf(const LedgerRecord &record)
+{
+    return {record.id,
+            record.date,
+            record.amount,
+            named(ledgerAccountFromName(record.account), record.account),
+            named(ledgerTypeFromName(record.type), record.type),
+            named(ledgerDirectionFromName(record.direction), record.direction),
+            record.note};
+}
+
 QCoro::Task<void> LedgerAccessAdapter::save(LedgerRecord record)
 {
-    const LedgerEntry entry{record.id,
-                            record.date,
-                            record.amount,
-                            named(ledgerAccountFromName(record.account), record.account),
-                            named(ledgerTypeFromName(record.type), record.type),
-                            named(ledgerDirectionFromName(record.direction), record.direction),
-                            record.note};
+    const LedgerEntry entry = entryOf(record);
     co_await controllerOf(_ledger).save(entry);
+}
+
+QCoro::Task<std::optional<LedgerRecord>> LedgerAccessAdapter::update(QString id, std::function<LedgerRecord(LedgerRecord)> change)
+{
+    auto onEntry = [change = std::move(change)](LedgerEntry entry) { return entryOf(change(recordOf(entry))); };
+    auto updating = controllerOf(_ledger).update(std::move(id), std::move(onEntry));
+    const std::optional<LedgerEntry> entry = co_await std::move(updating);
+    co_return entry ? std::optional(recordOf(*entry)) : std::nullopt;
 }
 
 QCoro::Task<void> LedgerAccessAdapter::remove(QString id)

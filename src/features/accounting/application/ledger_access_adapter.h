@@ -16,6 +16,7 @@ public:
     QCoro::Task<QList<LedgerRecord>> entries() override;
     QCoro::Task<void> save(LedgerRecord entry) override;
     QCoro::Task<void> remove(QString id) override;
+    QCoro::Task<std::optional<LedgerRecord>> update(QString id, std::function<LedgerRecord(LedgerRecord)> change) override;
 
 private:
     QPointer<LedgerController> _ledger;

@@ -57,6 +57,21 @@ QCoro::Task<void> LedgerController::save(LedgerEntry entry)
     co_await std::move(reloading);
 }
 
+QCoro::Task<std::optional<LedgerEntry>> LedgerController::update(QString id, std::function<LedgerEntry(LedgerEntry)> change)
+{
+    const QPointer<LedgerController> self(this);
+    const auto store = _store;
+    if (!store)
+        co_return std::nullopt;
+    auto updating = store->update(std::move(id), std::move(change));
+    const std::optional<LedgerEntry> entry = co_await std::move(updating);
+    if (entry && self) {
+        auto reloading = self->reload();
+        co_await std::move(reloading);
+    }
+    co_return entry;
+}
+
 QCoro::Task<void> LedgerController::remove(QString id)
 {
     const QPointer<LedgerController> self(this);

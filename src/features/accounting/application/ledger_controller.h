@@ -31,6 +31,8 @@ public:
     // Nothing without a workspace; a write error reaches the caller and keeps the list.
     QCoro::Task<void> save(LedgerEntry entry);
     QCoro::Task<void> remove(QString id);
+    // The store's locked update, then the list reloaded; nothing when the entry does not exist.
+    QCoro::Task<std::optional<LedgerEntry>> update(QString id, std::function<LedgerEntry(LedgerEntry)> change);
 
 signals:
     // After each publication of the holder, list or error.

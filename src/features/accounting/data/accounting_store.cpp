@@ -14,6 +14,9 @@
 
 namespace {
 
+// Leaves a change before anything is written.
+struct NoSuchEntry {};
+
 struct LedgerRead {
     QList<LedgerEntry> entries;
     // The file exists but is no ledger (unreadable, not JSON, no "entries" array).
@@ -91,6 +94,30 @@ QCoro::Task<void> AccountingStore::upsert(LedgerEntry entry)
     };
     auto changing = _change(std::move(change));
     co_await std::move(changing);
+}
+
+QCoro::Task<std::optional<LedgerEntry>> AccountingStore::update(QString id, std::function<LedgerEntry(LedgerEntry)> change)
+{
+    // Shared with the worker: it is written there and read here once the change has run.
+    auto changed = std::make_shared<std::optional<LedgerEntry>>();
+    std::function<void(QList<LedgerEntry> &)> step = [id, change = std::move(change), changed](QList<LedgerEntry> &entries) {
+        for (auto &existing : entries) {
+            if (existing.id == id) {
+                existing = change(existing);
+                existing.id = id;
+                *changed = existing;
+                return;
+            }
+        }
+        throw NoSuchEntry();
+    };
+    auto changing = _change(std::move(step));
+    try {
+        co_await std::move(changing);
+    } catch (const NoSuchEntry &) {
+        co_return std::nullopt;
+    }
+    co_return *changed;
 }
 
 QCoro::Task<void> AccountingStore::remove(QString id)

@@ -71,6 +71,15 @@ QCoro::Task<TaskRecord> TaskAccessAdapter::save(TaskRecord task)
     co_return recordOf(saved);
 }
 
+QCoro::Task<std::optional<TaskRecord>> TaskAccessAdapter::update(QString id, std::function<TaskRecord(TaskRecord)> change)
+{
+    const auto store = storeOf(_tasks);
+    auto onDoc = [change = std::move(change)](TaskDoc doc) { return docOf(change(recordOf(doc))); };
+    auto updating = store->update(std::move(id), std::move(onDoc));
+    const std::optional<TaskDoc> doc = co_await std::move(updating);
+    co_return doc ? std::optional(recordOf(*doc)) : std::nullopt;
+}
+
 QCoro::Task<void> TaskAccessAdapter::remove(QString id)
 {
     const auto store = storeOf(_tasks);

@@ -16,6 +16,7 @@ public:
     QCoro::Task<QList<TaskRecord>> loadAll() override;
     QCoro::Task<std::optional<TaskRecord>> load(QString id) override;
     QCoro::Task<TaskRecord> save(TaskRecord task) override;
+    QCoro::Task<std::optional<TaskRecord>> update(QString id, std::function<TaskRecord(TaskRecord)> change) override;
     QCoro::Task<void> remove(QString id) override;
     void markStale() override;
 

@@ -84,6 +84,24 @@ QCoro::Task<TaskDoc> TaskStore::save(TaskDoc doc)
     co_return doc;
 }
 
+QCoro::Task<std::optional<TaskDoc>> TaskStore::update(QString id, std::function<TaskDoc(TaskDoc)> change)
+{
+    const QString path = fileFor(id);
+    const QString dir = folder();
+    auto work = [dir, path, change = std::move(change)]() -> std::optional<TaskDoc> {
+        std::optional<TaskDoc> doc = readTask(path);
+        if (!doc)
+            return std::nullopt;
+        TaskDoc changed = change(std::move(*doc));
+        changed.updatedAt = QDateTime::currentDateTime();
+        QDir().mkpath(dir);
+        writeStringAtomic(path, dumpJson(changed.toJson(), 2));
+        return changed;
+    };
+    auto updating = lockedOnWorker(_mutex, std::move(work));
+    co_return co_await std::move(updating);
+}
+
 QCoro::Task<void> TaskStore::remove(QString id)
 {
     const QString path = fileFor(id);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The tasks of one workspace: one JSON file per task in ".clipboard/tasks". Reads and writes go
@@ -27,6 +28,10 @@ public:
     QCoro::Task<QList<TaskDoc>> loadAll();
     // Stamps `updatedAt` and writes atomically; returns the stamped task.
     QCoro::Task<TaskDoc> save(TaskDoc doc);
+    // Reads, changes, stamps and writes the task in one step under the lock, so that no save can
+    // land between the read and the write and be lost. `change` runs on a worker: it must only
+    // use what it captured by value. Nothing when the task does not exist.
+    QCoro::Task<std::optional<TaskDoc>> update(QString id, std::function<TaskDoc(TaskDoc)> change);
     QCoro::Task<void> remove(QString id);
 
 private:

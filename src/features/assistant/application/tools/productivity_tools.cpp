@@ -121,35 +121,42 @@ QCoro::Task<ToolResult> createTask(ToolArgs args, AgentToolContext &context)
 QCoro::Task<ToolResult> updateTask(ToolArgs args, AgentToolContext &context)
 {
     TaskAccess &tasks = context.tasks();
-    auto loading = loadTask(tasks, args.str("id"));
-    TaskRecord task = co_await std::move(loading);
-    if (const auto title = args.optStr("title"))
-        task.title = *title;
-    if (const auto text = args.optStr("append_text"))
-        task.blocks.append({newId(), false, *text});
-    if (const QStringList added = args.strings("add_items"); !added.isEmpty()) {
-        auto last = std::find_if(task.blocks.rbegin(), task.blocks.rend(),
-                                 [](const TaskBlockRecord &block) { return block.checklist; });
-        if (last == task.blocks.rend()) {
-            task.blocks.append({newId(), true, QString()});
-            last = task.blocks.rbegin();
+    const QString id = args.str("id");
+    // Plain values only: the change runs on the store's worker, between its read and its write.
+    auto change = [title = args.optStr("title"), text = args.optStr("append_text"), added = args.strings("add_items"),
+                   check = args.strings("check"), uncheck = args.strings("uncheck"),
+                   removed = args.strings("remove_items")](TaskRecord task) {
+        if (title)
+            task.title = *title;
+        if (text)
+            task.blocks.append({newId(), false, *text});
+        if (!added.isEmpty()) {
+            auto last = std::find_if(task.blocks.rbegin(), task.blocks.rend(),
+                                     [](const TaskBlockRecord &block) { return block.checklist; });
+            if (last == task.blocks.rend()) {
+                task.blocks.append({newId(), true, QString()});
+                last = task.blocks.rbegin();
+            }
+            for (const QString &item : added)
+                last->items.append({newId(), item, false});
         }
-        for (const QString &item : added)
-            last->items.append({newId(), item, false});
-    }
-    const QStringList check = args.strings("check");
-    const QStringList uncheck = args.strings("uncheck");
-    const QStringList removed = args.strings("remove_items");
-    for (TaskBlockRecord &block : task.blocks) {
-        for (TaskItemRecord &item : block.items) {
-            if (isNamed(item, check))
-                item.done = true;
-            if (isNamed(item, uncheck))
-                item.done = false;
+        for (TaskBlockRecord &block : task.blocks) {
+            for (TaskItemRecord &item : block.items) {
+                if (isNamed(item, check))
+                    item.done = true;
+                if (isNamed(item, uncheck))
+                    item.done = false;
+            }
+            block.items.removeIf([&](const TaskItemRecord &item) { return isNamed(item, removed); });
         }
-        block.items.removeIf([&](const TaskItemRecord &item) { return isNamed(item, removed); });
-    }
-    co_return co_await saveTask(tasks, std::move(task));
+        return task;
+    };
+    auto updating = tasks.update(id, std::move(change));
+    const std::optional<TaskRecord> saved = co_await std::move(updating);
+    if (!saved)
+        throw ToolError(QStringLiteral("Tâche introuvable : ") + id);
+    tasks.markStale();
+    co_return taskJson(*saved, true);
 }
 
 QCoro::Task<ToolResult> deleteTask(ToolArgs args, AgentToolContext &context)
@@ -308,19 +315,22 @@ QCoro::Task<ToolResult> updateTransaction(ToolArgs args, AgentToolContext &conte
     const auto type = enumNamed(typeNames, args.optStr("type"));
     const auto direction = enumNamed(directionNames, args.optStr("direction"));
     const auto date = dateOf(args.optStr("date"));
-    const bool hasNote = args.json().contains("note");
-    auto finding = findEntry(context, args.str("id"));
-    LedgerRecord entry = co_await std::move(finding);
-    entry.amount = amount.value_or(entry.amount);
-    entry.account = account.value_or(entry.account);
-    entry.type = type.value_or(entry.type);
-    entry.direction = direction.value_or(entry.direction);
-    entry.date = date.value_or(entry.date);
-    if (hasNote)
-        entry.note = args.text("note");
-    auto saving = context.ledger().save(entry);
-    co_await std::move(saving);
-    co_return OrderedJson{{"updated", ledgerJson(entry)}};
+    const auto note = args.json().contains("note") ? std::optional(args.text("note")) : std::nullopt;
+    const QString id = args.str("id");
+    auto change = [amount, account, type, direction, date, note](LedgerRecord entry) {
+        entry.amount = amount.value_or(entry.amount);
+        entry.account = account.value_or(entry.account);
+        entry.type = type.value_or(entry.type);
+        entry.direction = direction.value_or(entry.direction);
+        entry.date = date.value_or(entry.date);
+        entry.note = note.value_or(entry.note);
+        return entry;
+    };
+    auto updating = context.ledger().update(id, std::move(change));
+    const std::optional<LedgerRecord> entry = co_await std::move(updating);
+    if (!entry)
+        throw ToolError(QStringLiteral("Opération introuvable : ") + id);
+    co_return OrderedJson{{"updated", ledgerJson(*entry)}};
 }
 
 QCoro::Task<ToolResult> deleteTransaction(ToolArgs args, AgentToolContext &context)
