@@ -178,7 +178,7 @@ TestCase {
         const previous = findNamed(screen, "previewPrevious")
         const next = findNamed(screen, "previewNext")
         verify(!previous.visible)
-        verify(next.visible)
+        tryVerify(() => next.visible)
         screen.forceActiveFocus()
         keyClick(Qt.Key_Right)
         tryCompare(screen.pager, "currentIndex", 1)
