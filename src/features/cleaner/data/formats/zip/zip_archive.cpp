@@ -158,6 +158,7 @@ std::vector<ZipEntry> readZipDirectory(ByteView archive)
                    le32at(r, local + 22) == e.size;
         }
         if (!same) throw UnsupportedContent("Local and central headers of the archive differ");
+        e.localOffset = local;
         e.dataOffset = uint64_t(local) + kLocalSize + lNameLen + lExtraLen;
         if (e.dataOffset > cdOffset || e.compressedSize > cdOffset - e.dataOffset) throw FormatError(kDamaged);
         spans.emplace_back(local, e.dataOffset + e.compressedSize);
@@ -202,9 +203,12 @@ Bytes zipEntryData(ByteView archive, const ZipEntry &entry)
         }
         if (rc != Z_STREAM_END || zs.total_out != entry.size) throw FormatError("Damaged archive entry " + entry.name);
     }
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // The fuzz build skips the checksum, which mutated inputs would otherwise almost never pass.
     if (uint32_t(::crc32(0, out.data(), uInt(out.size()))) != entry.crc) {
         throw FormatError("Checksum mismatch in archive entry " + entry.name);
     }
+#endif
     return out;
 }
 

@@ -19,7 +19,8 @@ struct ZipEntry {
     uint32_t crc = 0;
     uint64_t compressedSize = 0;
     uint64_t size = 0;
-    uint64_t dataOffset = 0;  // of the compressed data, in the archive
+    uint64_t localOffset = 0;  // of the local header
+    uint64_t dataOffset = 0;   // of the compressed data, in the archive
 };
 
 // The entries of an archive in central-directory order. Refuses what a document never needs and

@@ -261,6 +261,12 @@ public:
     HandlerResult run(ByteSink *out)
     {
         entries_ = readZipDirectory(bytes_);
+        // The media type that made the archive a document must be the one the copy starts with.
+        if (kind_ != Kind::office && std::none_of(entries_.begin(), entries_.end(), [](const ZipEntry &e) {
+                return e.name == "mimetype" && e.localOffset == 0;
+            })) {
+            throw FormatError("Not a document archive");
+        }
         parts_.reserve(entries_.size());
         for (const ZipEntry &e : entries_) parts_.push_back({&e, zipEntryData(bytes_, e)});
         markRemovals();
@@ -513,7 +519,8 @@ private:
                 }
             }
         }, [&](const XmlTag &open, const XmlTag &close, std::string_view value) {
-            if (excelComments && open.name == "author" && !value.empty()) {
+            // "tc=" authors link a note to its threaded comment and name nobody.
+            if (excelComments && open.name == "author" && !value.empty() && !value.starts_with("tc=")) {
                 findings_.add(MetadataCategory::revisionAuthors, "comment and revision authors", "Author", xmlUnescape(value));
                 edits.remove(open.end, close.start);
             }
