@@ -175,6 +175,34 @@ std::vector<ZipEntry> readZipDirectory(ByteView archive)
     return entries;
 }
 
+namespace {
+
+void checkCrc(ByteView data, const ZipEntry &entry)
+{
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // The fuzz build skips the checksum, which mutated inputs would otherwise almost never pass.
+    if (uint32_t(::crc32(0, data.data(), uInt(data.size()))) != entry.crc) {
+        throw FormatError("Checksum mismatch in archive entry " + entry.name);
+    }
+#else
+    (void)data;
+    (void)entry;
+#endif
+}
+
+}  // namespace
+
+ByteView zipEntryView(ByteView archive, const ZipEntry &entry, Bytes &storage)
+{
+    if (entry.method != 0) {
+        storage = zipEntryData(archive, entry);
+        return storage;
+    }
+    const ByteView data = archive.subspan(entry.dataOffset, entry.compressedSize);
+    checkCrc(data, entry);
+    return data;
+}
+
 Bytes zipEntryData(ByteView archive, const ZipEntry &entry)
 {
     const ByteView data = archive.subspan(entry.dataOffset, entry.compressedSize);
@@ -203,12 +231,7 @@ Bytes zipEntryData(ByteView archive, const ZipEntry &entry)
         }
         if (rc != Z_STREAM_END || zs.total_out != entry.size) throw FormatError("Damaged archive entry " + entry.name);
     }
-#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-    // The fuzz build skips the checksum, which mutated inputs would otherwise almost never pass.
-    if (uint32_t(::crc32(0, out.data(), uInt(out.size()))) != entry.crc) {
-        throw FormatError("Checksum mismatch in archive entry " + entry.name);
-    }
-#endif
+    checkCrc(out, entry);
     return out;
 }
 
@@ -246,8 +269,10 @@ bool zipListsName(const ByteSource &source, const std::string &name)
     if (cdSize > uint64_t(CleanerLimits::zipMaxEntries) * (kCentralSize + 65535 * 3)) return false;
     const Bytes cdBytes = source.readExactly(cdOffset, cdSize);
     const ByteRange cd(cdBytes, kDamaged);
+    // The entries the end record counts, as the cleaning reads them, and no more.
+    const uint16_t count = le16(t, end + 10);
     size_t pos = 0;
-    while (cd.has(pos, kCentralSize) && le32at(cd, pos) == kCentralSig) {
+    for (uint16_t i = 0; i < count && cd.has(pos, kCentralSize) && le32at(cd, pos) == kCentralSig; ++i) {
         const uint16_t nameLen = le16(cd, pos + 28), extraLen = le16(cd, pos + 30), commentLen = le16(cd, pos + 32);
         if (!cd.has(pos + kCentralSize, nameLen)) return false;
         if (std::string_view(reinterpret_cast<const char *>(cdBytes.data()) + pos + kCentralSize, nameLen) == name) {
@@ -306,6 +331,25 @@ void ZipWriter::addData(const std::string &name, Bytes data, bool store)
         written_.back().entry = e;
         localHeader(e);
         out_.adopt(std::move(packed));
+    }
+}
+
+void ZipWriter::addStored(const std::string &name, const ByteSink &content, ByteView lasting)
+{
+    ZipEntry e;
+    e.name = name;
+    e.flags = asciiName(name) ? 0 : 0x0800;
+    const std::vector<ByteView> pieces = content.pieces();
+    uLong crc = ::crc32(0, nullptr, 0);
+    for (ByteView piece : pieces) crc = ::crc32(crc, piece.data(), uInt(piece.size()));
+    e.crc = uint32_t(crc);
+    e.size = e.compressedSize = content.size();
+    written_.push_back({e, out_.size()});
+    localHeader(e);
+    const uint8_t *begin = lasting.data(), *end = lasting.data() + lasting.size();
+    for (ByteView piece : pieces) {
+        if (piece.data() >= begin && piece.data() + piece.size() <= end) out_.borrow(piece);
+        else out_.append(piece);
     }
 }
 

@@ -31,6 +31,8 @@ std::vector<ZipEntry> readZipDirectory(ByteView archive);
 
 // Inflates (or copies) an entry's data and checks its size and CRC against the directory.
 Bytes zipEntryData(ByteView archive, const ZipEntry &entry);
+// The same without a copy for stored entries: a view into the archive, or into `storage`.
+ByteView zipEntryView(ByteView archive, const ZipEntry &entry, Bytes &storage);
 
 // The name of the first entry and, when it is stored, its data; for detection from a file's head.
 struct ZipFirstEntry {
@@ -49,6 +51,9 @@ public:
     void addRaw(const ZipEntry &entry, ByteView compressed);
     // New content: stored when `store`, otherwise deflated.
     void addData(const std::string &name, Bytes data, bool store);
+    // New content held by a handler's sink, stored; its pieces that lie in `lasting` (bytes that
+    // outlive the output) are borrowed, the others copied.
+    void addStored(const std::string &name, const ByteSink &content, ByteView lasting);
     void finish();
 
 private:

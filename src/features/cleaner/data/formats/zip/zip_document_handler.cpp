@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -40,7 +41,7 @@ constexpr std::string_view kMinimalCore =
     "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
     "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/>";
 
-std::string_view asText(const Bytes &b) { return {reinterpret_cast<const char *>(b.data()), b.size()}; }
+std::string_view asText(ByteView b) { return {reinterpret_cast<const char *>(b.data()), b.size()}; }
 Bytes toBytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
 bool endsWith(std::string_view s, std::string_view tail) { return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail; }
@@ -248,7 +249,9 @@ enum class Kind { office, openDocument, epub };
 
 struct Part {
     const ZipEntry *entry;
-    Bytes data;
+    ByteView data;   // the content now: in the input, or in `owned`
+    Bytes owned;
+    std::unique_ptr<ByteSink> cleaned;  // a picture's cleaned copy, when the archive is written
     bool removed = false;
     bool changed = false;
     bool store = false;  // the changed data is written stored
@@ -260,6 +263,7 @@ public:
 
     HandlerResult run(ByteSink *out)
     {
+        writing_ = out != nullptr;
         entries_ = readZipDirectory(bytes_);
         // The media type that made the archive a document must be the one the copy starts with.
         if (kind_ != Kind::office && std::none_of(entries_.begin(), entries_.end(), [](const ZipEntry &e) {
@@ -268,7 +272,11 @@ public:
             throw FormatError("Not a document archive");
         }
         parts_.reserve(entries_.size());
-        for (const ZipEntry &e : entries_) parts_.push_back({&e, zipEntryData(bytes_, e)});
+        for (const ZipEntry &e : entries_) {
+            Part &p = parts_.emplace_back();
+            p.entry = &e;
+            p.data = zipEntryView(bytes_, e, p.owned);
+        }
         markRemovals();
         // Relationships first, so that parts know which of their references went; the package
         // document before the navigation file that repeats its identifier.
@@ -383,7 +391,8 @@ private:
             else return;
         }
         if (cleaned != text) {
-            p.data = toBytes(cleaned);
+            p.owned = toBytes(cleaned);
+            p.data = p.owned;
             p.changed = true;
             p.store = p.entry->method == 0;
         }
@@ -725,15 +734,17 @@ private:
         }
         HandlerResult r;
         Bytes cleaned;
+        std::unique_ptr<ByteSink> sink;
         try {
             if (document) {
-                ByteSink sink;
-                r = ZipDocumentHandler::processNested(data, &sink, depth_ + 1);
-                cleaned = sink.toBytes();
+                // The nested copy borrows from this part's data, which dies with this run.
+                ByteSink nested;
+                r = ZipDocumentHandler::processNested(data, &nested, depth_ + 1);
+                cleaned = nested.toBytes();
             } else if (const auto *bytesHandler = dynamic_cast<const ByteFormatHandler *>(handler)) {
-                ByteSink sink;
-                r = bytesHandler->process(data, kEmbeddedOptions, &sink);
-                cleaned = sink.toBytes();
+                // Analysing alone gives the same findings without building the copy.
+                if (writing_) sink = std::make_unique<ByteSink>();
+                r = bytesHandler->process(data, kEmbeddedOptions, sink.get());
             } else {
                 r = throughFiles(*handler, data, extensionOf(n), cleaned);
             }
@@ -745,11 +756,19 @@ private:
             embedded_.push_back({f.category, n + ": " + f.label, f.byteCount, f.sensitive, f.entries});
         }
         for (CleanCaveat c : r.caveats) result_.caveats.add(c);
-        if (cleaned != p.data) {
-            // Pictures that did not compress are stored, which costs nothing and saves the deflate.
-            p.store = p.entry->method == 0 || p.entry->compressedSize / 32 * 31 >= p.entry->size / 32 * 30;
-            p.data = std::move(cleaned);
+        // Pictures that did not compress are stored, which costs nothing and saves the deflate.
+        const bool store = p.entry->method == 0 || p.entry->compressedSize / 32 * 31 >= p.entry->size / 32 * 30;
+        if (sink) {
+            if (!sameContent(*sink, p.data)) {
+                p.changed = true;
+                p.store = store;
+                p.cleaned = std::move(sink);
+            }
+        } else if (writing_ && !std::equal(cleaned.begin(), cleaned.end(), p.data.begin(), p.data.end())) {
+            p.owned = std::move(cleaned);
+            p.data = p.owned;
             p.changed = true;
+            p.store = store;
         }
     }
 
@@ -772,6 +791,17 @@ private:
         HandlerResult r = handler.sanitize(in, out, kEmbeddedOptions);
         cleaned = readFileBytes(out);
         return r;
+    }
+
+    static bool sameContent(const ByteSink &sink, ByteView data)
+    {
+        if (sink.size() != data.size()) return false;
+        size_t at = 0;
+        for (ByteView piece : sink.pieces()) {
+            if (!std::equal(piece.begin(), piece.end(), data.begin() + at)) return false;
+            at += piece.size();
+        }
+        return true;
     }
 
     void keep(Part &p, const std::string &why, MediaFormat format)
@@ -799,8 +829,12 @@ private:
         auto put = [&](const Part &p, bool forceStore) {
             if (!p.changed && (!forceStore || p.entry->method == 0)) {
                 writer.addRaw(*p.entry, bytes_.subspan(p.entry->dataOffset, p.entry->compressedSize));
+            } else if (p.cleaned && p.store) {
+                writer.addStored(p.entry->name, *p.cleaned, bytes_);
+            } else if (p.cleaned) {
+                writer.addData(p.entry->name, p.cleaned->toBytes(), false);
             } else {
-                writer.addData(p.entry->name, p.data, forceStore || p.store);
+                writer.addData(p.entry->name, Bytes(p.data.begin(), p.data.end()), forceStore || p.store);
             }
         };
         // OpenDocument and EPUB readers expect the media type first and stored.
@@ -818,6 +852,7 @@ private:
     }
 
     ByteView bytes_;
+    bool writing_ = false;
     Kind kind_;
     int depth_;
     std::vector<ZipEntry> entries_;
