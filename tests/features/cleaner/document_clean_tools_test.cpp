@@ -200,6 +200,7 @@ TEST_F(DocumentCleaning, DocumentBodiesChangeOnlyWhereAuthorsAndDatesWere)
         {"full.docx", "word/comments.xml",
          R"(re.sub(r' w:date="[^"]*"', '', re.sub(r'w:(author|initials)="[^"]*"', r'w:\1=""', s)))"},
         {"full.xlsx", "xl/worksheets/sheet1.xml", R"(s.replace(' r:id="rId1"', ''))"},
+        {"full.docx", "word/settings.xml", R"(s.replace('<w:attachedTemplate r:id="rId1"/>', ''))"},
         {"full.xlsx", "xl/comments1.xml", R"(s.replace('<author>Rasoa Marie</author>', '<author></author>'))"},
         {"full.odt", "content.xml",
          R"(re.sub(r'<dc:date>[^<]*</dc:date>', '<dc:date>1980-01-01T00:00:00</dc:date>', re.sub(r'<(dc:creator|meta:creator-initials)>[^<]*</', r'<\1></', s)))"},

@@ -94,8 +94,16 @@ def docx(photo):
                 f'<Relationship Id="rId3" Type="{PR}/image" Target="media/image1.jpg"/>'
                 f'<Relationship Id="rId4" Type="{PR}/hyperlink" Target="https://example.mg/" TargetMode="External"/>'
                 '</Relationships>')
+    settings = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:settings {W} {R}>'
+                '<w:zoom w:percent="100"/><w:attachedTemplate r:id="rId1"/><w:defaultTabStop w:val="708"/></w:settings>')
+    settings_rels = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<Relationships {RELS}>'
+                     f'<Relationship Id="rId1" Type="{PR}/attachedTemplate" '
+                     'Target="file:///C:\\Users\\rasoa\\AppData\\Roaming\\Microsoft\\Templates\\Normal.dotm" '
+                     'TargetMode="External"/></Relationships>')
     wml = "application/vnd.openxmlformats-officedocument.wordprocessingml"
     return [
+        ("word/settings.xml", settings),
+        ("word/_rels/settings.xml.rels", settings_rels),
         ("[Content_Types].xml", content_types([("/word/document.xml", wml + ".document.main+xml"),
                                                ("/word/comments.xml", wml + ".comments+xml"),
                                                ("/word/people.xml", wml + ".people+xml"),

@@ -454,8 +454,17 @@ private:
             if (t.closing || t.name != "Relationship" || !t.selfClosing) return;
             const XmlAttr *target = t.attr("Target");
             const XmlAttr *mode = t.attr("TargetMode");
-            if (!target || (mode && valueOf(text, *mode) == "External")) return;
-            if (!removedNames_.count(resolveTarget(base, xmlUnescape(valueOf(text, *target))))) return;
+            const XmlAttr *type = t.attr("Type");
+            if (!target) return;
+            // A template is linked by its path on the author's disk, user name included.
+            const bool templateLink = type && valueOf(text, *type).ends_with("/attachedTemplate");
+            if (templateLink) {
+                findings_.add(MetadataCategory::documentProperties, "application properties", "Template",
+                              xmlUnescape(valueOf(text, *target)));
+            } else if ((mode && valueOf(text, *mode) == "External") ||
+                       !removedNames_.count(resolveTarget(base, xmlUnescape(valueOf(text, *target))))) {
+                return;
+            }
             edits.remove(t.start, t.end);
             if (const XmlAttr *id = t.attr("Id")) removedRels_[source].insert(std::string(valueOf(text, *id)));
         }, [](const XmlTag &, const XmlTag &, std::string_view) {});
@@ -471,8 +480,9 @@ private:
 
     std::string officePart(const std::string &name, std::string_view text)
     {
-        static constexpr std::array<AttrRule, 22> kRules = {{
+        static constexpr std::array<AttrRule, 23> kRules = {{
             {"", "w:author", false, "Author"},
+            {"", "w16du:dateUtc", true, "Date"},
             {"", "w:initials", false, "Initials"},
             {"", "w:date", true, "Date"},
             {"w15:person", "w15:author", false, "Author"},
@@ -511,6 +521,11 @@ private:
             }
             for (const XmlAttr &a : t.attrs) {
                 if (gone && a.name == "r:id" && gone->count(std::string(valueOf(text, a)))) {
+                    // An element that is nothing but the reference goes with it.
+                    if (t.attrs.size() == 1) {
+                        remover.start(t, depth, edits);
+                        return;
+                    }
                     edits.remove(a.start, a.end);
                     continue;
                 }
