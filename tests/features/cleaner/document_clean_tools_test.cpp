@@ -297,6 +297,36 @@ TEST_F(DocumentCleaning, AnEmbeddedPictureThatCannotBeCleanedIsReportedAndRaises
     EXPECT_THAT(labels, Contains("embedded file: word/media/chart.emf"));
 }
 
+// Videos are cleaned by the streaming handler, through a pair of temporary files.
+TEST_F(DocumentCleaning, AnEmbeddedVideoIsCleanedAndItsTemporaryFilesRemoved)
+{
+    BLANQO_REQUIRE_TOOLS("ffmpeg");
+    makeDocuments();
+    const fs::path doc = dir_ / "in" / "full.pptx", clip = dir_ / "clip.mp4";
+    ASSERT_EQ(shell("ffmpeg -loglevel error -y -f lavfi -i color=c=red:s=32x32:d=0.2 -metadata title=Rasoa-clip "
+                    "-metadata location=+18.9000+047.5000/ -c:v libx264 " + quote(clip)),
+              0);
+    ASSERT_EQ(shell("python3 -c \"import sys,zipfile; zipfile.ZipFile(sys.argv[1],'a').write(sys.argv[2], 'ppt/media/media1.mp4')\" " +
+                    quote(doc) + " " + quote(clip)),
+              0);
+    const auto leftovers = [] {
+        int n = 0;
+        for (const auto &e : fs::directory_iterator(fs::temp_directory_path())) {
+            n += e.path().filename().string().starts_with("blanqo-embedded-");
+        }
+        return n;
+    };
+    const int before = leftovers();
+    const CleanReport report = clean(doc);
+    ASSERT_EQ(report.status, CleanStatus::verifiedClean) << report.error.value_or("");
+    EXPECT_THAT(categoriesOf(report.removed()), Contains(MetadataCategory::gps));
+    EXPECT_EQ(leftovers(), before);
+    listArchive(*report.outputPath, dir_ / "x");
+    EXPECT_THAT(markersIn(dir_ / "x", {"Rasoa", "+18.9"}), IsEmpty());
+    EXPECT_EQ(capture("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 " + quote(dir_ / "x" / "ppt" / "media" / "media1.mp4")),
+              "h264\n");
+}
+
 TEST_F(DocumentCleaning, HostileArchivesAreRefusedWithTheirMessageAndLeaveNothingBehind)
 {
     makeDocuments("");
