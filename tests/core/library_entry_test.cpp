@@ -31,6 +31,9 @@ TEST(LibraryEntry, FixedExtensionSets)
 {
     EXPECT_TRUE(isCleanableDocument(QStringLiteral("/a/b.PDF")));
     EXPECT_FALSE(isCleanableDocument(QStringLiteral("/a/b.jpg")));
+    for (const char *name : {"/a/devis.DOCX", "/a/b.xlsx", "/a/b.pptx", "/a/b.odt", "/a/b.ods", "/a/b.odp", "/a/b.epub"})
+        EXPECT_TRUE(isCleanableDocument(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(isCleanableDocument(QStringLiteral("/a/archive.zip")));
     for (const char *ext : {"jpg", "jpeg", "png", "webp", "gif", "BMP"})
         EXPECT_TRUE(canRenderThumbnail(QStringLiteral("/a/b.") + QString::fromLatin1(ext))) << ext;
     for (const char *ext : {"heic", "svg", "tiff", "avif", "ico", "mp4"})

@@ -2428,6 +2428,10 @@ constexpr EnumText kMetadataCategories[] = {
      u"Angona miafina / kinova taloha"},
     {u"colorProfile", u"Profil de couleur", u"Colour profile", u"Mombamomba ny loko"},
     {u"orientation", u"Orientation", u"Orientation", u"Fitodiana"},
+    {u"documentProperties", u"Propriétés du document (auteur, société)",
+     u"Document properties (author, company)", u"Toetran'ny antontan-taratasy (mpanoratra, orinasa)"},
+    {u"revisionAuthors", u"Auteurs des commentaires et révisions", u"Comment and revision authors",
+     u"Mpanoratra ny fanamarihana sy ny fanitsiana"},
 };
 
 constexpr EnumText kCleanCaveats[] = {

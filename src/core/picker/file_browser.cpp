@@ -77,7 +77,8 @@ const QStringList &browserImageExtensions()
 const QStringList &browserMediaExtensions()
 {
     static const QStringList media = browserImageExtensions()
-                                     + QStringList{"mp4", "mov", "webm", "avi", "mkv", "m4v", "pdf"};
+                                     + QStringList{"mp4", "mov", "webm", "avi", "mkv", "m4v", "pdf", "docx", "xlsx", "pptx",
+                                                   "odt", "ods", "odp", "epub"};
     return media;
 }
 

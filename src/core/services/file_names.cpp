@@ -43,7 +43,8 @@ bool isVideoExtension(const QString &lowerExtension)
 
 bool isCleanableDocument(const QString &path)
 {
-    return fileExtension(path).toLower() == QLatin1String(".pdf");
+    static const QSet<QString> set{".pdf", ".docx", ".xlsx", ".pptx", ".odt", ".ods", ".odp", ".epub"};
+    return set.contains(fileExtension(path).toLower());
 }
 
 bool canRenderThumbnail(const QString &path)

@@ -18,6 +18,7 @@
 #include "features/cleaner/data/formats/png_handler.h"
 #include "features/cleaner/data/formats/tiff_handler.h"
 #include "features/cleaner/data/formats/webp_handler.h"
+#include "features/cleaner/data/formats/zip/zip_document_handler.h"
 #include "features/cleaner/data/signature_scanner.h"
 
 namespace blanqo {
@@ -56,6 +57,7 @@ const HandlerTable &HandlerTable::standard()
     static const MatroskaHandler matroska;
     static const AviHandler avi;
     static const PdfHandler pdf;
+    static const ZipDocumentHandler zipDocument;
     static const HandlerTable table = [] {
         HandlerTable t;
         t.set(MediaFormat::jpeg, &jpeg);
@@ -68,6 +70,9 @@ const HandlerTable &HandlerTable::standard()
         t.set(MediaFormat::matroska, &matroska);
         t.set(MediaFormat::avi, &avi);
         t.set(MediaFormat::pdf, &pdf);
+        t.set(MediaFormat::officeDocument, &zipDocument);
+        t.set(MediaFormat::openDocument, &zipDocument);
+        t.set(MediaFormat::epub, &zipDocument);
         return t;
     }();
     return table;

@@ -70,6 +70,17 @@ struct CleanerLimits {
     // in a document is cleaned; one embedded deeper is kept as it is.
     static constexpr size_t pdfMaxEmbeddedBytes = 268435456;
     static constexpr int pdfMaxEmbeddedDepth = 1;
+
+    // ZIP-based documents (office, OpenDocument, EPUB), inflated whole in memory: every entry
+    // within the in-memory file limit and all of them within a total, checked against the sizes
+    // the directory declares before anything is inflated, and each inflation held to its
+    // declared size.
+    static constexpr size_t zipMaxEntries = 20000;
+    static constexpr uint64_t zipMaxEntryBytes = maxInMemoryFileBytes;
+    static constexpr uint64_t zipMaxTotalBytes = 536870912;
+    static constexpr int zipMaxXmlDepth = 256;
+    // A document embedded in a document is cleaned; one embedded deeper is kept and reported.
+    static constexpr int zipMaxNestedDepth = 1;
 };
 
 }  // namespace blanqo

@@ -3,13 +3,22 @@
 #include <array>
 #include <string_view>
 
+#include "features/cleaner/data/byte_source.h"
 #include "features/cleaner/data/file_io.h"
+#include "features/cleaner/data/formats/zip/zip_document_handler.h"
 
 namespace blanqo {
 
 MediaFormat FormatDetector::detect(const std::filesystem::path &path)
 {
-    return detectBytes(readFileHead(path, kHeadLength));
+    const Bytes head = readFileHead(path, kHeadLength);
+    const MediaFormat format = detectBytes(head);
+    // A ZIP is a document only by what it holds: its first entry or its directory.
+    if (format == MediaFormat::unknown && startsWithAscii(head, 0, "PK\x03\x04")) {
+        const FileSource source(path);
+        return detectZipDocument(source);
+    }
+    return format;
 }
 
 MediaFormat FormatDetector::detectBytes(ByteView b)

@@ -11,7 +11,8 @@ class FormatDetector {
 public:
     static constexpr size_t kHeadLength = 16;
 
-    // Reads at most the first 16 bytes; errors of opening or reading propagate.
+    // Reads the first 16 bytes, and the first entry and directory of a ZIP; errors of opening or
+    // reading propagate.
     static MediaFormat detect(const std::filesystem::path &path);
     static MediaFormat detectBytes(ByteView head);
 };

@@ -15,6 +15,9 @@ std::string_view mediaFormatName(MediaFormat format)
     case MediaFormat::matroska: return "matroska";
     case MediaFormat::avi: return "avi";
     case MediaFormat::pdf: return "pdf";
+    case MediaFormat::officeDocument: return "officeDocument";
+    case MediaFormat::openDocument: return "openDocument";
+    case MediaFormat::epub: return "epub";
     case MediaFormat::unknown: return "unknown";
     }
     return "unknown";

@@ -23,6 +23,8 @@ std::string_view metadataCategoryName(MetadataCategory category)
     case MetadataCategory::trailingData: return "trailingData";
     case MetadataCategory::colorProfile: return "colorProfile";
     case MetadataCategory::orientation: return "orientation";
+    case MetadataCategory::documentProperties: return "documentProperties";
+    case MetadataCategory::revisionAuthors: return "revisionAuthors";
     }
     return "container";
 }
@@ -44,6 +46,8 @@ std::string_view metadataCategoryLabel(MetadataCategory category)
     case MetadataCategory::trailingData: return "Hidden data / old revisions";
     case MetadataCategory::colorProfile: return "Colour profile";
     case MetadataCategory::orientation: return "Orientation";
+    case MetadataCategory::documentProperties: return "Document properties (author, company)";
+    case MetadataCategory::revisionAuthors: return "Comment and revision authors";
     }
     return "";
 }

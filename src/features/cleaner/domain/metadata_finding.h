@@ -23,9 +23,11 @@ enum class MetadataCategory {
     trailingData,
     colorProfile,
     orientation,
+    documentProperties,
+    revisionAuthors,
 };
 
-inline constexpr int kMetadataCategoryCount = 14;
+inline constexpr int kMetadataCategoryCount = 16;
 
 std::string_view metadataCategoryName(MetadataCategory category);
 std::string_view metadataCategoryLabel(MetadataCategory category);

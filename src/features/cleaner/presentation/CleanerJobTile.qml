@@ -16,7 +16,9 @@ Rectangle {
     required property bool queued
     required property string kind
     property bool selected: false
-    readonly property string iconGlyph: kind === "video" ? "videocam" : kind === "document" ? "pdf" : "image"
+    readonly property string iconGlyph: kind === "video" ? "videocam"
+        : kind !== "document" ? "image"
+        : name.toLowerCase().endsWith(".pdf") ? "pdf" : "file"
     signal clicked()
     signal removeClicked()
 

@@ -39,7 +39,11 @@ FocusScope {
             .then(ok => { if (ok) jobs.replace(index) })
     }
     function fileUrl(path) { return path ? App.fileUrl(path) : "" }
-    function iconFor(kind) { return kind === "video" ? "videocam" : kind === "document" ? "pdf" : "image" }
+    // Office, OpenDocument and EPUB files are documents too, without the PDF mark.
+    function iconFor(kind, name) {
+        if (kind !== "document") return kind === "video" ? "videocam" : "image"
+        return String(name || "").toLowerCase().endsWith(".pdf") ? "pdf" : "file"
+    }
 
     ScrollView {
         id: scroll
@@ -206,7 +210,7 @@ FocusScope {
                     Layout.preferredWidth: Math.min(column.width, 640)
                     Layout.preferredHeight: Math.min(Layout.preferredWidth * 9 / 16, 420)
                     job: page.current
-                    iconGlyph: page.iconFor(page.current.kind)
+                    iconGlyph: page.iconFor(page.current.kind, page.current.name)
                 }
 
                 MetadataInspectorCard {
