@@ -6,6 +6,8 @@ import Tolvane
 Rectangle {
     property Item control: parent
     property real inset: -3
+    // For items that are not controls (a view's current entry), the condition itself.
+    property bool shown: control !== null && control.visualFocus === true
     objectName: "focusRing"
     anchors.fill: parent
     anchors.margins: inset
@@ -13,6 +15,6 @@ Rectangle {
     color: "transparent"
     border.width: 2
     border.color: AppTheme.primary
-    visible: control !== null && control.visualFocus === true
+    visible: shown
     z: 100
 }

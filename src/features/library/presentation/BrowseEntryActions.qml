@@ -16,6 +16,7 @@ Row {
         glyph: "star_filled"
         size: 18
         color: AppTheme.primary
+        Accessible.ignored: true
     }
     ToolButton {
         objectName: "entryBlanqo"
@@ -28,6 +29,8 @@ Row {
                 size: 20
             }
         }
+        // The grid holds the keyboard; the entry's menu key reaches these choices.
+        focusPolicy: Qt.NoFocus
         ToolTip.visible: hovered
         ToolTip.text: "Blanqo"
         Accessible.name: "Blanqo"
@@ -41,6 +44,7 @@ Row {
         icon.color: AppTheme.onSurfaceVariant
         icon.width: 20
         icon.height: 20
+        focusPolicy: Qt.NoFocus
         ToolTip.visible: hovered
         ToolTip.text: App.strings.options
         Accessible.name: App.strings.options

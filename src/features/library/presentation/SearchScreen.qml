@@ -9,6 +9,7 @@ import Tolvane
 AppPage {
     id: page
     objectName: "searchScreen"
+    handlesFind: true
     readonly property alias results: searchModel
     readonly property bool prompting: searchModel.query.length === 0 && searchModel.filter === "all"
 
