@@ -77,23 +77,21 @@ Page {
 
     header: AppBar {
         title: page.heading
-        ToolButton {
+        AppIconButton {
             objectName: "newFolderButton"
             enabled: !browser.loading && !browser.failed
             icon.source: "qrc:/qt/qml/Tolvane/app/icons/create_folder.svg"
             icon.color: AppTheme.onSurface
-            ToolTip.visible: hovered
             ToolTip.text: App.strings.newFolder
             onClicked: page.newFolder()
         }
         titleItem: Component {
             RowLayout {
                 spacing: 4
-                ToolButton {
+                AppIconButton {
                     objectName: "closeBrowser"
                     icon.source: "qrc:/qt/qml/Tolvane/app/icons/close.svg"
                     icon.color: AppTheme.onSurface
-                    ToolTip.visible: hovered
                     ToolTip.text: App.strings.cancel
                     onClicked: page.finish(null)
                 }
@@ -141,12 +139,11 @@ Page {
             Layout.leftMargin: 8
             Layout.rightMargin: 16
             spacing: 4
-            ToolButton {
+            AppIconButton {
                 objectName: "parentFolderButton"
                 enabled: browser.hasParent
                 icon.source: "qrc:/qt/qml/Tolvane/app/icons/arrow_up.svg"
                 icon.color: AppTheme.onSurface
-                ToolTip.visible: hovered
                 ToolTip.text: App.strings.parentFolder
                 onClicked: browser.goUp()
             }

@@ -18,7 +18,7 @@ Row {
         color: AppTheme.primary
         Accessible.ignored: true
     }
-    ToolButton {
+    AppIconButton {
         objectName: "entryBlanqo"
         visible: trailing.entry.kind === "image"
         width: 36
@@ -31,12 +31,11 @@ Row {
         }
         // The grid holds the keyboard; the entry's menu key reaches these choices.
         focusPolicy: Qt.NoFocus
-        ToolTip.visible: hovered
         ToolTip.text: "Blanqo"
         Accessible.name: "Blanqo"
         onClicked: trailing.blanqoRequested()
     }
-    ToolButton {
+    AppIconButton {
         objectName: "entryOptions"
         width: 36
         height: 36
@@ -45,7 +44,6 @@ Row {
         icon.width: 20
         icon.height: 20
         focusPolicy: Qt.NoFocus
-        ToolTip.visible: hovered
         ToolTip.text: App.strings.options
         Accessible.name: App.strings.options
         onClicked: trailing.menuRequested(this)

@@ -76,12 +76,11 @@ Item {
                 size: 18
                 color: AppTheme.primary
             }
-            ToolButton {
+            AppIconButton {
                 objectName: "removeFavoriteButton"
                 visible: row.starButton
                 icon.source: "qrc:/qt/qml/Tolvane/app/icons/star_filled.svg"
                 icon.color: AppTheme.primary
-                ToolTip.visible: hovered
                 ToolTip.text: App.strings.removeFromFavorites
                 Accessible.name: App.strings.removeFromFavorites
                 onClicked: row.starClicked()

@@ -176,22 +176,20 @@ AppPage {
         title: page.editing ? (editor.isNew ? App.strings.newNoteTitle : App.strings.editNoteTitle) : editor.fileTitle
         onBackClicked: page.close()
 
-        ToolButton {
+        AppIconButton {
             objectName: "editButton"
             visible: !page.editing
             enabled: !editor.loading
             icon.source: "qrc:/qt/qml/Tolvane/app/icons/edit.svg"
             icon.color: AppTheme.onSurface
-            ToolTip.visible: hovered
             ToolTip.text: App.strings.edit
             onClicked: page.startEditing()
         }
-        ToolButton {
+        AppIconButton {
             objectName: "saveBarButton"
             visible: page.editing && !editor.saving
             icon.source: "qrc:/qt/qml/Tolvane/app/icons/check.svg"
             icon.color: AppTheme.onSurface
-            ToolTip.visible: hovered
             ToolTip.text: App.strings.save
             onClicked: page.save()
         }
@@ -209,12 +207,11 @@ AppPage {
             tip: App.strings.share
             onClicked: Sharing.shareWithFeedback(shareButton, editor.activeAttachments(), editor.rendered(page.content))
         }
-        ToolButton {
+        AppIconButton {
             id: moreButton
             objectName: "moreButton"
             icon.source: "qrc:/qt/qml/Tolvane/app/icons/more_vert.svg"
             icon.color: AppTheme.onSurface
-            ToolTip.visible: hovered
             ToolTip.text: App.strings.more
             onClicked: moreMenu.open()
             ThemedMenu {
@@ -316,12 +313,11 @@ AppPage {
                             selectionColor: AppTheme.primaryContainer
                             selectedTextColor: AppTheme.onPrimaryContainer
                         }
-                        ToolButton {
+                        AppIconButton {
                             objectName: "copyPiece"
                             Layout.alignment: Qt.AlignTop
                             icon.source: "qrc:/qt/qml/Tolvane/app/icons/copy.svg"
                             icon.color: AppTheme.onSurfaceVariant
-                            ToolTip.visible: hovered
                             ToolTip.text: App.strings.copy
                             onClicked: editor.copyText(piece.modelData)
                         }

@@ -86,13 +86,12 @@ AppPage {
                 }
             }
             trailing: Component {
-                ToolButton {
+                AppIconButton {
                     objectName: "clearSearchButton"
                     visible: field.text.length > 0
                     icon.source: "qrc:/qt/qml/Tolvane/app/icons/close.svg"
                     icon.color: AppTheme.onSurfaceVariant
                     focusPolicy: Qt.NoFocus
-                    ToolTip.visible: hovered
                     ToolTip.text: App.strings.clear
                     Accessible.name: App.strings.clear
                     onClicked: {
