@@ -285,6 +285,31 @@ TestCase {
 
     Component { id: multiComponent; AppTextField { width: 300; maxLines: 4; minLines: 2 } }
 
+    Component { id: undoFieldComponent; AppTextField { width: 300; label: "Name" } }
+
+    // Undo and both redo keys, in one line and in several.
+    function test_textFieldsUndoAndRedo_data() {
+        return [
+            { tag: "one line, Ctrl+Y", maxLines: 1, redo: () => keyClick(Qt.Key_Y, Qt.ControlModifier) },
+            { tag: "one line, Ctrl+Shift+Z", maxLines: 1, redo: () => keyClick(Qt.Key_Z, Qt.ControlModifier | Qt.ShiftModifier) },
+            { tag: "multi-line, Ctrl+Y", maxLines: 4, redo: () => keyClick(Qt.Key_Y, Qt.ControlModifier) },
+            { tag: "multi-line, Ctrl+Shift+Z", maxLines: 4, redo: () => keyClick(Qt.Key_Z, Qt.ControlModifier | Qt.ShiftModifier) },
+        ]
+    }
+    function test_textFieldsUndoAndRedo(data) {
+        const field = createTemporaryObject(undoFieldComponent, testCase, { maxLines: data.maxLines })
+        field.forceActiveFocus()
+        tryVerify(() => field.activeFocus && testCase.Window.activeFocusItem !== field)
+        // The text control itself carries the label for screen readers.
+        compare(testCase.Window.activeFocusItem.Accessible.name, "Name")
+        typeText("abc")
+        compare(field.text, "abc")
+        keySequence(StandardKey.Undo)
+        compare(field.text, "")
+        data.redo()
+        compare(field.text, "abc")
+    }
+
     function test_multiLineFieldGrowsUpToMaxLines() {
         const field = createTemporaryObject(multiComponent, testCase)
         const box = findNamed(field, "fieldBox")
