@@ -187,6 +187,24 @@ Page {
                 boundsBehavior: Flickable.StopAtBounds
                 model: browser
                 ScrollBar.vertical: ScrollBar {}
+                // The keyboard walks the rows: arrows move, Enter opens or picks, Space ticks,
+                // Backspace goes up a folder.
+                activeFocusOnTab: true
+                keyNavigationEnabled: true
+                currentIndex: -1
+                onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+                onCountChanged: if (currentIndex >= count) currentIndex = count - 1
+                Keys.onReturnPressed: if (currentItem) currentItem.clicked()
+                Keys.onEnterPressed: if (currentItem) currentItem.clicked()
+                Keys.onSpacePressed: if (currentItem && currentItem.canCheck) browser.toggle(currentItem.path)
+                Keys.onPressed: event => {
+                    if (event.key === Qt.Key_Backspace && browser.hasParent) {
+                        browser.goUp()
+                        event.accepted = true
+                    }
+                }
+                Accessible.role: Accessible.List
+                Accessible.name: browser.currentFolder
                 delegate: ItemDelegate {
                     id: row
                     required property string name
@@ -199,6 +217,10 @@ Page {
                     objectName: "browserRow"
                     width: ListView.view.width
                     height: 56
+                    text: name
+                    Accessible.name: name
+                    Accessible.selectable: canCheck
+                    Accessible.selected: selected
                     readonly property bool canCheck: browser.multipleSelection && (!isDir || (page.filesMode && !page.mediaMode))
                     // Selected rows take the tonal container, their texts its own colour.
                     readonly property color textColor: selected ? AppTheme.onSecondaryContainer : AppTheme.onSurface
@@ -215,6 +237,11 @@ Page {
                         if (isDir) browser.openFolder(path)
                         else if (browser.multipleSelection) browser.toggle(path)
                         else page.finish(page.importChooser ? { move: false, paths: [path] } : { paths: [path] })
+                    }
+                    FocusRing {
+                        shown: row.ListView.isCurrentItem && list.activeFocus
+                        anchors.margins: 2
+                        radius: 4
                     }
                     contentItem: RowLayout {
                         spacing: 12
@@ -257,6 +284,9 @@ Page {
                         }
                         CheckBox {
                             visible: row.canCheck
+                            // The list's Space ticks the current row.
+                            focusPolicy: Qt.NoFocus
+                            Accessible.name: row.name
                             checked: row.selected
                             onToggled: browser.toggle(row.path)
                         }
