@@ -25,7 +25,7 @@ Item {
     height: card.implicitHeight
 
     Accessible.role: Accessible.ListItem
-    Accessible.name: displayName
+    Accessible.name: App.strings.entryAccessibleName(displayName, kind, favorite)
 
     AppCard {
         id: card
