@@ -456,6 +456,7 @@ Page {
                 keyNavigationEnabled: true
                 currentIndex: -1
                 onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+                onCountChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
                 Keys.onReturnPressed: view.openFocused()
                 Keys.onEnterPressed: view.openFocused()
                 Keys.onSpacePressed: view.toggleFocused()
@@ -497,6 +498,7 @@ Page {
                 keyNavigationEnabled: true
                 currentIndex: -1
                 onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+                onCountChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
                 Keys.onReturnPressed: view.openFocused()
                 Keys.onEnterPressed: view.openFocused()
                 Keys.onSpacePressed: view.toggleFocused()
