@@ -58,6 +58,20 @@ TestCase {
                 objectName: "buttonWithArea"; text: "Inner"
                 MouseArea { objectName: "innerArea"; anchors.fill: parent }
             }
+            // A frame that only focuses the named field it holds.
+            Rectangle {
+                objectName: "fieldFrame"; width: 200; height: 40
+                MouseArea { anchors.fill: parent }
+                TextField { objectName: "framedField"; anchors.fill: parent; anchors.margins: 4; Accessible.name: "Name" }
+            }
+            // A card that opens on a tap, with a small named button on it: the card's own action
+            // stays invisible.
+            Rectangle {
+                objectName: "card"; width: 200; height: 100
+                TapHandler {}
+                ToolButton { objectName: "cardOptions"; width: 30; height: 30; Accessible.name: "Options" }
+            }
+            Page { objectName: "page"; width: 50; height: 50 }
         }
     }
 
@@ -74,7 +88,7 @@ TestCase {
         waitForRendering(root)
         const unnamed = probe.unnamedControls(root)
         // The bare tap handler is reported on its item.
-        compare(names(unnamed), ["bareClickArea", "bareSwitch", "bareTap", "iconOnly", "placeholderOnly"].sort())
+        compare(names(unnamed), ["bareClickArea", "bareSwitch", "bareTap", "card", "iconOnly", "placeholderOnly"].sort())
         for (const fault of unnamed)
             verify(fault.description.indexOf(fault.objectName) >= 0, fault.description)
         const icon = unnamed.find(f => f.objectName === "iconOnly")
@@ -94,9 +108,9 @@ TestCase {
         waitForRendering(root)
         const seen = names(probe.controls(root))
         for (const name of ["labelled", "iconOnly", "namedIcon", "boxed", "bareSwitch", "namedField", "combo",
-                            "roleButton", "buttonWithArea"])
+                            "roleButton", "buttonWithArea", "framedField", "cardOptions"])
             verify(seen.indexOf(name) >= 0, name + " seen")
-        for (const name of ["hidden", "disabled", "readOnlyField", "bareClick", "hoverOnly"])
+        for (const name of ["hidden", "disabled", "readOnlyField", "bareClick", "hoverOnly", "page", "fieldFrame"])
             verify(seen.indexOf(name) < 0, name + " not a shown control")
     }
 }

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <functional>
+
 namespace {
 
 bool inheritsAny(const QObject *object, std::initializer_list<const char *> classes)
@@ -36,7 +38,6 @@ bool hasInteractiveRole(const QAccessibleInterface *iface)
     case QAccessible::Slider:
     case QAccessible::SpinBox:
     case QAccessible::Dial:
-    case QAccessible::PageTab:
     case QAccessible::MenuItem:
     case QAccessible::ButtonMenu:
     case QAccessible::ButtonDropDown:
@@ -62,6 +63,9 @@ bool isInteractive(QQuickItem *item)
                 return false;
         return true;
     }
+    // A page tells its role as a page tab; the tab buttons are buttons.
+    if (item->inherits("QQuickPage"))
+        return false;
     if (inheritsAny(item, {"QQuickAbstractButton", "QQuickComboBox", "QQuickSlider", "QQuickRangeSlider",
                            "QQuickSpinBox", "QQuickDial"}))
         return true;
@@ -85,12 +89,43 @@ int roleOf(QQuickItem *item)
     return iface ? int(iface->role()) : -1;
 }
 
-bool insideInteractiveControl(QQuickItem *item)
+bool isNamedControl(QQuickItem *item)
+{
+    return isInteractive(item) && !accessibleName(item).isEmpty();
+}
+
+QRectF sceneBox(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// A click target a screen reader user still has: it sits inside a named control, or it only
+// widens one beside it (a field's frame that focuses the field) that covers most of its area.
+bool coveredByNamedControl(QQuickItem *item)
 {
     for (QQuickItem *up = item; up; up = up->parentItem())
-        if (isInteractive(up) && !accessibleName(up).isEmpty())
+        if (isNamedControl(up))
             return true;
-    return false;
+    QQuickItem *parent = item->parentItem();
+    if (!parent)
+        return false;
+    const QRectF area = sceneBox(item);
+    const qreal size = area.width() * area.height();
+    bool covered = false;
+    std::function<void(QQuickItem *)> look = [&](QQuickItem *under) {
+        for (QQuickItem *child : under->childItems()) {
+            if (covered || child == item || !child->isVisible() || !child->isEnabled())
+                continue;
+            if (isNamedControl(child)) {
+                const QRectF overlap = sceneBox(child).intersected(area);
+                covered = size > 0 && overlap.width() * overlap.height() >= size / 2;
+            } else {
+                look(child);
+            }
+        }
+    };
+    look(parent);
+    return covered;
 }
 
 // A click target nobody can name: a mouse area or tap handler that takes buttons.
@@ -101,7 +136,7 @@ bool takesClicks(const QObject *object)
 
 QString typeName(const QObject *object)
 {
-    static const QRegularExpression generated(QStringLiteral("_QML(TYPE)?_\\d+$"));
+    static const QRegularExpression generated(QStringLiteral("(_QML(TYPE)?_\\d+)+$"));
     const QMetaObject *meta = object->metaObject();
     QString name = QString::fromLatin1(meta->className()).remove(generated);
     while (meta && QByteArray(meta->className()).contains("_QML"))
@@ -122,7 +157,7 @@ QString toolTipOf(const QQuickItem *item)
 
 QVariantMap record(QQuickItem *item, const QString &problem)
 {
-    const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QRectF box = sceneBox(item);
     const QString text = item->property("text").toString();
     const QString tip = toolTipOf(item);
     QVariantMap out{{QStringLiteral("problem"), problem},
@@ -260,7 +295,7 @@ QVariantList AccessibilityProbe::unnamedControls(QQuickItem *root) const
         bool tappable = false;
         for (const QObject *child : item->children())
             tappable = tappable || (child->inherits("QQuickTapHandler") && takesClicks(child));
-        if ((clickable || tappable) && !insideInteractiveControl(item))
+        if ((clickable || tappable) && !coveredByNamedControl(item))
             out.append(record(item, clickable ? QStringLiteral("mouse area outside an accessible control")
                                               : QStringLiteral("tap handler outside an accessible control")));
     });
