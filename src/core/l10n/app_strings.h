@@ -378,6 +378,8 @@ class AppStrings : public QObject
     Q_PROPERTY(QString zelmiRefused READ zelmiRefused CONSTANT)
     Q_PROPERTY(QString zelmiStopped READ zelmiStopped CONSTANT)
     Q_PROPERTY(QString zelmiTooManySteps READ zelmiTooManySteps CONSTANT)
+    Q_PROPERTY(QString pickDate READ pickDate CONSTANT)
+    Q_PROPERTY(QString removeItem READ removeItem CONSTANT)
 
 public:
     // "fr", "en" or "mg"; any other code behaves as "fr".
@@ -753,6 +755,8 @@ public:
     QString zelmiRefused() const;
     QString zelmiStopped() const;
     QString zelmiTooManySteps() const;
+    QString pickDate() const;
+    QString removeItem() const;
     QStringList assistantSuggestions() const;
 
     // Numbers are written in plain decimal, without grouping.

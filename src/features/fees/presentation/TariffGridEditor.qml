@@ -82,9 +82,12 @@ Flickable {
                     required property int index
                     objectName: "bracketRow"
                     width: parent.width
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.name: bracketRange.text + ", " + bracketFee.text
                     onClicked: editor.editBracket(index)
                     contentItem: RowLayout {
                         Label {
+                            id: bracketRange
                             objectName: "bracketRange"
                             Layout.fillWidth: true
                             text: TariffGrids.formatAr(bracketRow.modelData.min) + " : " + TariffGrids.formatAr(bracketRow.modelData.max)
@@ -92,6 +95,7 @@ Flickable {
                             color: AppTheme.onSurface
                         }
                         Label {
+                            id: bracketFee
                             objectName: "bracketFeeText"
                             text: TariffGrids.formatAr(bracketRow.modelData.fee)
                             font.weight: Font.Bold
