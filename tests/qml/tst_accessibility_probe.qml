@@ -75,6 +75,15 @@ TestCase {
         }
     }
 
+    Popup {
+        id: popup
+        modal: true
+        Column {
+            Button { objectName: "inPopup"; text: "OK" }
+            Button { objectName: "inPopupNoTab"; text: "No"; focusPolicy: Qt.NoFocus }
+        }
+    }
+
     function names(list, problem) {
         const out = []
         for (const fault of list)
@@ -112,5 +121,14 @@ TestCase {
             verify(seen.indexOf(name) >= 0, name + " seen")
         for (const name of ["hidden", "disabled", "readOnlyField", "bareClick", "hoverOnly", "page", "fieldFrame"])
             verify(seen.indexOf(name) < 0, name + " not a shown control")
+    }
+
+    // Tab stays inside a popup: its controls are reached from the popup's own chain.
+    function test_aPopupHasItsOwnTabChain() {
+        popup.open()
+        tryVerify(() => popup.opened)
+        compare(names(probe.unreachableControls(popup.contentItem)), ["inPopupNoTab"])
+        popup.close()
+        tryVerify(() => !popup.visible)
     }
 }

@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QHash>
 #include <QSet>
 
 #include <functional>
@@ -213,20 +214,29 @@ QList<QQuickItem *> interactiveUnder(QQuickItem *root)
     return found;
 }
 
-QSet<QQuickItem *> tabChain(QQuickWindow *window)
+// The items Tab visits from `start` until it comes round again.
+QSet<QQuickItem *> tabChain(QQuickItem *start)
 {
     QSet<QQuickItem *> chain;
-    if (!window)
-        return chain;
-    QQuickItem *item = window->contentItem();
+    QQuickItem *item = start;
     // Bounded in case the chain never closes.
     for (int i = 0; i < 100000 && item; ++i) {
         item = item->nextItemInFocusChain(true);
-        if (!item || item == window->contentItem() || chain.contains(item))
+        if (!item || item == start || chain.contains(item))
             break;
         chain.insert(item);
     }
     return chain;
+}
+
+// A popup keeps Tab inside itself: its chain starts from its own item, the window's from the
+// content item.
+QQuickItem *tabScope(QQuickItem *item)
+{
+    for (QQuickItem *up = item->parentItem(); up; up = up->parentItem())
+        if (up->inherits("QQuickPopupItem"))
+            return up;
+    return item->window() ? item->window()->contentItem() : nullptr;
 }
 
 bool reachable(QQuickItem *control, const QSet<QQuickItem *> &chain)
@@ -308,10 +318,14 @@ QVariantList AccessibilityProbe::unreachableControls(QQuickItem *root) const
     QVariantList out;
     if (!root)
         return out;
-    const QSet<QQuickItem *> chain = tabChain(root->window());
-    for (QQuickItem *item : interactiveUnder(root))
-        if (!reachable(item, chain))
+    QHash<QQuickItem *, QSet<QQuickItem *>> chains;
+    for (QQuickItem *item : interactiveUnder(root)) {
+        QQuickItem *scope = tabScope(item);
+        if (scope && !chains.contains(scope))
+            chains.insert(scope, tabChain(scope));
+        if (!scope || !reachable(item, chains.value(scope)))
             out.append(record(item, QStringLiteral("not reached by Tab")));
+    }
     return out;
 }
 
