@@ -17,14 +17,11 @@ Flickable {
     boundsBehavior: Flickable.StopAtBounds
     clip: true
 
-    component ToolbarButton: ToolButton {
+    component ToolbarButton: AppIconButton {
         property string name
-        property string glyph
-        property string tip
         property bool active: false
         objectName: "format_" + name
         focusPolicy: Qt.NoFocus
-        icon.source: "qrc:/qt/qml/Tolvane/app/icons/" + glyph + ".svg"
         icon.color: active ? AppTheme.onPrimaryContainer : AppTheme.onSurfaceVariant
         checked: active
         background: Rectangle {
@@ -33,8 +30,8 @@ Flickable {
             radius: 10
             color: parent.active ? AppTheme.primaryContainer : "transparent"
         }
-        ToolTip.visible: hovered
-        ToolTip.text: tip
+        Accessible.checkable: name === "bold" || name === "italic" || name === "strike"
+        Accessible.checked: active
         onClicked: toolbar.triggered(name)
     }
     component Divider: Rectangle {
