@@ -31,7 +31,7 @@ TestCase {
             ComboBox { objectName: "combo"; model: ["a", "b"]; Accessible.name: "Letter" }
             Rectangle {
                 objectName: "bareClick"; width: 20; height: 20
-                MouseArea { objectName: "bareClickArea"; anchors.fill: parent }
+                MouseArea { objectName: "bareClickArea"; anchors.fill: parent; onClicked: {} }
             }
             Rectangle {
                 objectName: "hoverOnly"; width: 20; height: 20
@@ -39,7 +39,11 @@ TestCase {
             }
             Rectangle {
                 objectName: "bareTap"; width: 20; height: 20
-                TapHandler {}
+                TapHandler { onTapped: {} }
+            }
+            Rectangle {
+                objectName: "longPressOnly"; width: 20; height: 20
+                TapHandler { onLongPressed: {} }
             }
             Rectangle {
                 objectName: "roleButton"; width: 20; height: 20
@@ -61,14 +65,19 @@ TestCase {
             // A frame that only focuses the named field it holds.
             Rectangle {
                 objectName: "fieldFrame"; width: 200; height: 40
-                MouseArea { anchors.fill: parent }
+                MouseArea { anchors.fill: parent; onPressed: {} }
                 TextField { objectName: "framedField"; anchors.fill: parent; anchors.margins: 4; Accessible.name: "Name" }
+            }
+            Rectangle {
+                objectName: "readOnlyFrame"; width: 200; height: 40
+                MouseArea { anchors.fill: parent; onPressed: {} }
+                TextField { anchors.fill: parent; anchors.margins: 4; readOnly: true; Accessible.name: "Shown" }
             }
             // A card that opens on a tap, with a small named button on it: the card's own action
             // stays invisible.
             Rectangle {
                 objectName: "card"; width: 200; height: 100
-                TapHandler {}
+                TapHandler { onTapped: {} }
                 ToolButton { objectName: "cardOptions"; width: 30; height: 30; Accessible.name: "Options" }
             }
             Page { objectName: "page"; width: 50; height: 50 }

@@ -1,6 +1,8 @@
 #include "support/accessibility_probe.h"
 
 #include <QAccessible>
+#include <QtCore/private/qmetaobject_p.h>
+#include <QtCore/private/qobject_p.h>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -81,7 +83,13 @@ bool shown(const QQuickItem *item)
 QString accessibleName(QQuickItem *item)
 {
     const QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
-    return iface ? iface->text(QAccessible::Name).trimmed() : QString();
+    if (!iface)
+        return QString();
+    const QString name = iface->text(QAccessible::Name).trimmed();
+    if (!name.isEmpty() || !iface->state().passwordEdit)
+        return name;
+    // Qt 6.4 withholds a password field's name: its description is what a screen reader has left.
+    return iface->text(QAccessible::Description).trimmed();
 }
 
 int roleOf(QQuickItem *item)
@@ -95,13 +103,34 @@ bool isNamedControl(QQuickItem *item)
     return isInteractive(item) && !accessibleName(item).isEmpty();
 }
 
+// A control, or a text a screen reader reads (a label, a read-only field, a list row), named.
+bool isNamedElement(QQuickItem *item)
+{
+    if (isNamedControl(item))
+        return true;
+    const QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+    if (!iface || accessibleName(item).isEmpty())
+        return false;
+    switch (iface->role()) {
+    case QAccessible::StaticText:
+    case QAccessible::Paragraph:
+    case QAccessible::EditableText:
+    case QAccessible::ListItem:
+    case QAccessible::Cell:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QRectF sceneBox(const QQuickItem *item)
 {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
 // A click target a screen reader user still has: it sits inside a named control, or it only
-// widens one beside it (a field's frame that focuses the field) that covers most of its area.
+// widens a named control or text beside it (a field's frame that focuses the field) that covers
+// most of its area.
 bool coveredByNamedControl(QQuickItem *item)
 {
     for (QQuickItem *up = item; up; up = up->parentItem())
@@ -117,7 +146,7 @@ bool coveredByNamedControl(QQuickItem *item)
         for (QQuickItem *child : under->childItems()) {
             if (covered || child == item || !child->isVisible() || !child->isEnabled())
                 continue;
-            if (isNamedControl(child)) {
+            if (isNamedElement(child)) {
                 const QRectF overlap = sceneBox(child).intersected(area);
                 covered = size > 0 && overlap.width() * overlap.height() >= size / 2;
             } else {
@@ -129,10 +158,30 @@ bool coveredByNamedControl(QQuickItem *item)
     return covered;
 }
 
-// A click target nobody can name: a mouse area or tap handler that takes buttons.
+// Whether QML (or C++) listens to the signal `name` of `object`.
+bool listens(const QObject *object, const char *name)
+{
+    const QMetaObject *meta = object->metaObject();
+    for (int i = 0; i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.methodType() == QMetaMethod::Signal && method.name() == name
+            && QObjectPrivate::get(object)->isSignalConnected(uint(QMetaObjectPrivate::signalIndex(method))))
+            return true;
+    }
+    return false;
+}
+
+// A click target: a mouse area or tap handler that takes buttons and does something on a click
+// (a long press or a hover alone is no click).
 bool takesClicks(const QObject *object)
 {
-    return object->property("enabled").toBool() && object->property("acceptedButtons").toInt() != Qt::NoButton;
+    if (!object->property("enabled").toBool() || object->property("acceptedButtons").toInt() == Qt::NoButton)
+        return false;
+    for (const char *signal : {"clicked", "pressed", "released", "doubleClicked", "tapped", "singleTapped",
+                               "doubleTapped", "pressedChanged"})
+        if (listens(object, signal))
+            return true;
+    return false;
 }
 
 QString typeName(const QObject *object)

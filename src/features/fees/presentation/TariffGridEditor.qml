@@ -81,7 +81,7 @@ Flickable {
                     required property var modelData
                     required property int index
                     objectName: "bracketRow"
-                    width: parent.width
+                    width: parent ? parent.width : 0
                     focusPolicy: Qt.StrongFocus
                     Accessible.name: bracketRange.text + ", " + bracketFee.text
                     onClicked: editor.editBracket(index)
