@@ -2214,6 +2214,16 @@ QString AppStrings::nameControlCharacter() const
               u"Tsy azo misy marika fanaraha-maso (tabulation, fiverenana an-dalana…) ny anarana.");
 }
 
+QString AppStrings::pickDate() const
+{
+    return _t(u"Choisir une date", u"Pick a date", u"Hisafidy daty");
+}
+
+QString AppStrings::removeItem() const
+{
+    return _t(u"Supprimer l'élément", u"Remove item", u"Esory ilay singa");
+}
+
 QString AppStrings::importRenamed(int n) const
 {
     return _t(u"%1 nom(s) modifié(s) pour rester valable(s) sous Windows.",

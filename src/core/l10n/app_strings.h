@@ -380,6 +380,8 @@ class AppStrings : public QObject
     Q_PROPERTY(QString zelmiTooManySteps READ zelmiTooManySteps CONSTANT)
     Q_PROPERTY(QString back READ back CONSTANT)
     Q_PROPERTY(QString copyAsPlainText READ copyAsPlainText CONSTANT)
+    Q_PROPERTY(QString pickDate READ pickDate CONSTANT)
+    Q_PROPERTY(QString removeItem READ removeItem CONSTANT)
 
 public:
     // "fr", "en" or "mg"; any other code behaves as "fr".
@@ -757,6 +759,8 @@ public:
     QString zelmiTooManySteps() const;
     QString back() const;
     QString copyAsPlainText() const;
+    QString pickDate() const;
+    QString removeItem() const;
     QStringList assistantSuggestions() const;
 
     // Numbers are written in plain decimal, without grouping.
