@@ -13,6 +13,8 @@ ToolBar {
     // The leading button's glyph and tooltip: a back arrow, or a close cross in selection mode.
     property string backGlyph: "back"
     property string backTooltip
+    // Shown after the back tooltip: the key that does the same.
+    property string backShortcut
     property int barHeight: 56
     default property alias actions: actionRow.data
     signal backClicked()
@@ -27,13 +29,14 @@ ToolBar {
         anchors.leftMargin: bar.showBack ? 4 : 16
         anchors.rightMargin: 8
         spacing: 4
-        ToolButton {
+        AppIconButton {
             objectName: "appBarBack"
             visible: bar.showBack
-            icon.source: "qrc:/qt/qml/Tolvane/app/icons/" + bar.backGlyph + ".svg"
-            icon.color: AppTheme.onSurface
-            ToolTip.visible: hovered && bar.backTooltip.length > 0
-            ToolTip.text: bar.backTooltip
+            glyph: bar.backGlyph
+            // Named "Back" even where no tooltip is shown.
+            tip: bar.backTooltip.length > 0 ? bar.backTooltip : App.strings.back
+            shortcutText: bar.backShortcut
+            ToolTip.visible: (hovered || visualFocus) && bar.backTooltip.length > 0
             onClicked: bar.backClicked()
         }
         Loader {

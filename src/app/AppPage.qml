@@ -10,5 +10,7 @@ Page {
     property var routeExtra
     // False while the page has nothing of its own to show yet (a listing being read).
     property bool contentShown: true
+    // True when the screen answers Ctrl+F itself (a search field, the library's search action).
+    property bool handlesFind: false
     background: Rectangle { color: AppTheme.background }
 }

@@ -40,6 +40,21 @@ FocusScope {
     }
     Component.onCompleted: AppFilePicker.host = overFrame
 
+    // Shortcuts that work on every screen; a dialog or a page over the frame holds them back.
+    readonly property bool _pageHandlesFind: pages.currentItem !== null && pages.currentItem.handlesFind === true
+    Shortcut {
+        objectName: "findShortcut"
+        sequence: StandardKey.Find
+        enabled: !App.router.rootCanPop && !shell._pageHandlesFind
+        onActivated: App.router.push(App.router.searchRoute())
+    }
+    Shortcut {
+        objectName: "settingsShortcut"
+        sequence: "Ctrl+,"
+        enabled: !App.router.rootCanPop && App.router.path !== "/settings"
+        onActivated: App.router.go("/settings")
+    }
+
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Back || (event.key === Qt.Key_Left && (event.modifiers & Qt.AltModifier))) {
             App.router.handleSystemBack()

@@ -42,7 +42,13 @@ Rectangle {
                     visible: slot.index !== 2
                     anchors.fill: parent
                     background: null
+                    focusPolicy: Qt.StrongFocus
+                    text: Destinations.label(slot.index, App.strings)
+                    Accessible.role: Accessible.PageTab
+                    Accessible.name: text
+                    Accessible.selected: slot.isSelected
                     onClicked: bar.activated(slot.index)
+                    FocusRing { anchors.margins: 2 }
                     contentItem: ColumnLayout {
                         spacing: 2
                         AppIcon {
@@ -73,7 +79,13 @@ Rectangle {
                     height: 56
                     padding: 0
                     Material.elevation: 6
+                    Accessible.role: Accessible.PageTab
+                    Accessible.name: Destinations.label(2, App.strings)
+                    Accessible.selected: slot.isSelected
+                    ToolTip.visible: hovered || visualFocus
+                    ToolTip.text: Destinations.label(2, App.strings)
                     onClicked: bar.activated(2)
+                    FocusRing { radius: 31 }
                     background: Rectangle {
                         radius: 28
                         color: AppTheme.primary

@@ -3,12 +3,11 @@ import QtQuick.Controls
 import Tolvane
 
 // Toggles the application-wide edit mode.
-ToolButton {
+AppIconButton {
     objectName: "editModeButton"
-    icon.source: App.editMode.enabled ? "qrc:/qt/qml/Tolvane/app/icons/check.svg"
-                                      : "qrc:/qt/qml/Tolvane/app/icons/edit.svg"
-    icon.color: AppTheme.onSurface
-    ToolTip.visible: hovered
-    ToolTip.text: App.editMode.enabled ? App.strings.normalMode : App.strings.editMode
+    glyph: App.editMode.enabled ? "check" : "edit"
+    tip: App.editMode.enabled ? App.strings.normalMode : App.strings.editMode
+    Accessible.checkable: true
+    Accessible.checked: App.editMode.enabled
     onClicked: App.editMode.toggle()
 }

@@ -7,6 +7,8 @@ import Tolvane
 AppPage {
     id: page
     objectName: "homeScreen"
+    // The library view on show has its own search shortcut.
+    handlesFind: view === "library"
     readonly property string view: App.settings.appMode === "reseller" ? "reseller"
         : App.workspace.loading ? "loading"
         : App.workspace.failed ? "failed"

@@ -39,7 +39,14 @@ Rectangle {
                 Layout.preferredHeight: 64
                 padding: 0
                 background: null
+                focusPolicy: Qt.StrongFocus
+                // Drawn by the content below; here for screen readers.
+                text: Destinations.label(index, App.strings)
+                Accessible.role: Accessible.PageTab
+                Accessible.name: text
+                Accessible.selected: isSelected
                 onClicked: rail.activated(index)
+                FocusRing { anchors.margins: 2 }
                 contentItem: ColumnLayout {
                     spacing: 4
                     Rectangle {

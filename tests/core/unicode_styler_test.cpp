@@ -118,6 +118,34 @@ TEST(UnicodeStyler, PlainifyReadsMarksAndCodePointsItDidNotWrite)
         EXPECT_EQ(hex(UnicodeStyler::plainify(c.styled)), hex(c.plain));
 }
 
+// The plain-text copy: what styling wrote comes back as the letters typed, composed again,
+// while text the styler did not write (accents typed decomposed aside) stays as it is.
+TEST(UnicodeStyler, PlainTextFoldsStyledLettersAndComposesAccents)
+{
+    const struct {
+        const char *name;
+        QString text;
+        QString plain;
+    } cases[] = {
+        {"bold word", UnicodeStyler::transform(QStringLiteral("Promo 2024"), kBold), QStringLiteral("Promo 2024")},
+        {"italic accents composed", UnicodeStyler::transform(QStringLiteral("\u00E9t\u00E9 \u00C0"), kItalic),
+         QStringLiteral("\u00E9t\u00E9 \u00C0")},
+        {"strike and underline marks dropped", UnicodeStyler::transform(QStringLiteral("ab"), kBoldStrike)
+                                                   + UnicodeStyler::transform(QStringLiteral("cd"), kUnderline),
+         QStringLiteral("abcd")},
+        {"monospace digits", UnicodeStyler::transform(QStringLiteral("x = 42"), kCode), QStringLiteral("x = 42")},
+        {"mixed with plain text and line breaks",
+         QStringLiteral("Prix : ") + UnicodeStyler::transform(QStringLiteral("5000 Ar"), kBoldItalic) + QStringLiteral("\nFin"),
+         QStringLiteral("Prix : 5000 Ar\nFin")},
+        {"the italic h stand-in", cps({0x210E}), QStringLiteral("h")},
+        {"emoji and punctuation kept", cps({0x1F600, U'!', U' ', 0x2014}), cps({0x1F600, U'!', U' ', 0x2014})},
+        {"plain text unchanged", QStringLiteral("d\u00E9j\u00E0 vu"), QStringLiteral("d\u00E9j\u00E0 vu")},
+        {"empty", QString(), QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(hex(UnicodeStyler::plainText(c.text)), hex(c.plain)) << c.name;
+}
+
 TEST(UnicodeStyler, DetectStyleReadsTheFirstStyledLetterAndAnyMark)
 {
     const struct {

@@ -1,5 +1,6 @@
 #include "app/app_container.h"
 #include "app/icon_image_provider.h"
+#include "support/accessibility_probe.h"
 #include "support/recording_url_opener.h"
 
 #include <QClipboard>
@@ -134,6 +135,7 @@ public slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         QQuickStyle::setStyle(QStringLiteral("Material"));
+        qmlRegisterType<AccessibilityProbe>("TolvaneTest", 1, 0, "AccessibilityProbe");
     }
     void qmlEngineAvailable(QQmlEngine *engine)
     {

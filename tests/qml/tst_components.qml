@@ -61,6 +61,9 @@ TestCase {
             { tag: "escape", action: "escape", expected: false },
             { tag: "cancel", action: "cancelButton", expected: false },
             { tag: "confirm", action: "deleteNow", expected: true },
+            { tag: "enter", action: "enter", expected: true },
+            { tag: "enter on focused cancel", action: "tabEnter", expected: false },
+            { tag: "space on focused cancel", action: "tabSpace", expected: false },
         ]
     }
     function test_confirmDialog(data) {
@@ -72,9 +75,60 @@ TestCase {
         verify(!box.settled)
         if (data.action === "outside") tapOutside()
         else if (data.action === "escape") keyClick(Qt.Key_Escape)
+        else if (data.action === "enter") keyClick(Qt.Key_Return)
+        else if (data.action.startsWith("tab")) {
+            keyClick(Qt.Key_Tab)
+            tryVerify(() => inOverlay("cancelButton").activeFocus, 2000, "Tab reaches cancel first")
+            verify(findNamed(inOverlay("cancelButton"), "focusRing").visible, "ring on keyboard focus")
+            keyClick(data.action === "tabEnter" ? Qt.Key_Return : Qt.Key_Space)
+        }
         else mouseClick(inOverlay(data.action))
         tryVerify(() => box.settled, 3000)
         compare(box.value, data.expected)
+    }
+
+    Component {
+        id: returnFocusButton
+        AppButton { objectName: "opener"; text: "Open" }
+    }
+
+    // Closing a dialog gives the keyboard focus back to where it was, so the path goes on.
+    function test_dialogGivesFocusBack() {
+        const opener = createTemporaryObject(returnFocusButton, testCase)
+        opener.forceActiveFocus(Qt.TabFocusReason)
+        verify(opener.visualFocus)
+        const box = track(Dialogs.showConfirmDialog(testCase, "Cancel", "OK", "Sure?"))
+        waitOpened("confirmButton")
+        verify(!opener.activeFocus)
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => box.settled, 3000)
+        tryVerify(() => opener.activeFocus, 2000, "focus back on the opener")
+    }
+
+    Component {
+        id: iconButtonComponent
+        Row {
+            AppIconButton { objectName: "withTip"; glyph: "search"; tip: "Search"; shortcutText: "Ctrl+F" }
+            AppIconButton { objectName: "plainTip"; glyph: "bin"; ToolTip.text: "Delete" }
+        }
+    }
+
+    // An icon-only button is named by its tooltip; the shortcut is shown, not announced as the name;
+    // the ring shows on keyboard focus only.
+    function test_iconButtonNameTooltipAndRing() {
+        const row = createTemporaryObject(iconButtonComponent, testCase)
+        const withTip = findNamed(row, "withTip")
+        const plain = findNamed(row, "plainTip")
+        compare(withTip.ToolTip.text, "Search (Ctrl+F)")
+        compare(withTip.Accessible.name, "Search")
+        compare(plain.Accessible.name, "Delete")
+        const ring = findNamed(withTip, "focusRing")
+        mouseClick(withTip)
+        verify(withTip.activeFocus && !ring.visible, "no ring after a click")
+        plain.forceActiveFocus(Qt.TabFocusReason)
+        withTip.forceActiveFocus(Qt.TabFocusReason)
+        verify(ring.visible, "ring on keyboard focus")
+        verify(withTip.ToolTip.visible, "tooltip shown on keyboard focus")
     }
 
     function test_confirmButtonColours() {
@@ -230,6 +284,31 @@ TestCase {
     }
 
     Component { id: multiComponent; AppTextField { width: 300; maxLines: 4; minLines: 2 } }
+
+    Component { id: undoFieldComponent; AppTextField { width: 300; label: "Name" } }
+
+    // Undo and both redo keys, in one line and in several.
+    function test_textFieldsUndoAndRedo_data() {
+        return [
+            { tag: "one line, Ctrl+Y", maxLines: 1, redo: () => keyClick(Qt.Key_Y, Qt.ControlModifier) },
+            { tag: "one line, Ctrl+Shift+Z", maxLines: 1, redo: () => keyClick(Qt.Key_Z, Qt.ControlModifier | Qt.ShiftModifier) },
+            { tag: "multi-line, Ctrl+Y", maxLines: 4, redo: () => keyClick(Qt.Key_Y, Qt.ControlModifier) },
+            { tag: "multi-line, Ctrl+Shift+Z", maxLines: 4, redo: () => keyClick(Qt.Key_Z, Qt.ControlModifier | Qt.ShiftModifier) },
+        ]
+    }
+    function test_textFieldsUndoAndRedo(data) {
+        const field = createTemporaryObject(undoFieldComponent, testCase, { maxLines: data.maxLines })
+        field.forceActiveFocus()
+        tryVerify(() => field.activeFocus && testCase.Window.activeFocusItem !== field)
+        // The text control itself carries the label for screen readers.
+        compare(testCase.Window.activeFocusItem.Accessible.name, "Name")
+        typeText("abc")
+        compare(field.text, "abc")
+        keySequence(StandardKey.Undo)
+        compare(field.text, "")
+        data.redo()
+        compare(field.text, "abc")
+    }
 
     function test_multiLineFieldGrowsUpToMaxLines() {
         const field = createTemporaryObject(multiComponent, testCase)

@@ -207,6 +207,76 @@ TestCase {
         compare(content.text, "  1. Milk\n  2. Eggs")
     }
 
+    // Ctrl+S saves what was typed (written on disk, the editor back in view mode); the save
+    // button shows the key.
+    function test_ctrlSSavesTheNote() {
+        verify(testFiles.write(ws + "/keys.md", "Start"))
+        const screen = openNote({ path: ws + "/keys.md" })
+        tryVerify(() => allNamed(screen, "notePiece", []).length === 1, 3000)
+        mouseClick(shown(screen, "editButton"))
+        tryVerify(() => findNamed(screen, "titleField").editor.activeFocus, 2000)
+        compare(shown(screen, "saveBarButton").ToolTip.text, "Save (Ctrl+S)")
+        const content = findNamed(screen, "contentArea")
+        content.forceActiveFocus()
+        content.cursorPosition = content.text.length
+        typeText(" typed")
+        keySequence(StandardKey.Save)
+        tryVerify(() => testFiles.read(ws + "/keys.md") === "Start typed", 3000, "written on disk")
+        tryVerify(() => !screen.editing, 3000, "back in view mode")
+        // Not in view mode: nothing to save, nothing written.
+        verify(testFiles.write(ws + "/keys.md", "Outside"))
+        keySequence(StandardKey.Save)
+        wait(200)
+        compare(testFiles.read(ws + "/keys.md"), "Outside")
+    }
+
+    function test_boldAndItalicKeysStyleWhatIsTypedNext() {
+        App.router.push(App.router.newNoteRoute(ws))
+        const screen = openNote({ dir: ws })
+        tryVerify(() => findNamed(screen, "titleField").editor.activeFocus, 2000)
+        const content = findNamed(screen, "contentArea")
+        content.forceActiveFocus()
+        compare(shown(screen, "format_bold").ToolTip.text, "Bold (Ctrl+B)")
+        keySequence(StandardKey.Bold)
+        verify(shown(screen, "format_bold").active)
+        typeText("A")
+        keySequence(StandardKey.Bold)
+        keySequence(StandardKey.Italic)
+        typeText("b")
+        compare(content.text, "\u{1D400}\u{1D44F}")
+    }
+
+    function test_ctrlNStartsANoteInTheSameFolder_data() {
+        return [
+            { tag: "from a note", query: () => ({ path: ws + "/Sub/inner.md" }), dir: () => ws + "/Sub" },
+            { tag: "from a new note", query: () => ({ dir: ws }), dir: () => ws },
+        ]
+    }
+    function test_ctrlNStartsANoteInTheSameFolder(data) {
+        verify(testFiles.write(ws + "/Sub/inner.md", "x"))
+        openNote(data.query())
+        keySequence(StandardKey.New)
+        compare(App.router.path, "/note")
+        compare(App.router.query.dir, data.dir())
+        compare(App.router.query.path, undefined)
+    }
+
+    // Beside the styled copy: the same text with the styled letters folded back.
+    function test_copyAsPlainTextFoldsTheStyledLetters() {
+        verify(testFiles.write(ws + "/styled.md", "Prix \u{1D40F}\u{1D42B}\u{1D428}\u{1D426}\u{1D428} \u{1D452}\u0301\u{1D461}\u{1D452}\u0301"))
+        const screen = openNote({ path: ws + "/styled.md" })
+        tryVerify(() => allNamed(screen, "notePiece", []).length === 1, 3000)
+        testFiles.clearClipboard()
+        mouseClick(shown(screen, "moreButton"))
+        tryVerify(() => inOverlay("menuCopyPlain") !== null, 2000)
+        const item = inOverlay("menuCopyPlain")
+        compare(item.text, "Copy as plain text")
+        verify(inOverlay("menuCopyNote"), "the styled copy stays")
+        mouseClick(item)
+        tryVerify(() => testFiles.clipboardText().length > 0, 3000)
+        compare(testFiles.clipboardText(), "Prix Promo \u00E9t\u00E9")
+    }
+
     function test_theCaretStaysInViewAtTheEndOfALongNote() {
         let lines = ""
         for (let i = 1; i <= 120; ++i) lines += "Line " + i + "\n"

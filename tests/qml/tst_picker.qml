@@ -133,6 +133,52 @@ TestCase {
         App.settings.changeLanguage("en")
     }
 
+    // Keyboard only: Tab into the rows, arrows to a folder, Enter opens it, Backspace goes back
+    // up, Space ticks a file in a multiple choice, and the choice is made from the keyboard.
+    function test_keyboardWalksTheBrowser() {
+        const root = testDir + "/keys_pick"
+        verify(testFiles.write(root + "/Alpha/a.md", "a"))
+        verify(testFiles.write(root + "/Beta/b.md", "b"))
+        verify(testFiles.write(root + "/c.md", "c"))
+        let result = null
+        AppFilePicker.pick(testCase, "files", "Pick", { initialDirectory: root }).then(p => result = p)
+        tryVerify(() => host.depth === 1)
+        const page = host.currentItem
+        const list = findNamed(page, "browserList")
+        const model = list.model
+        tryCompare(model, "loading", false)
+        tryCompare(list, "count", 3)
+        page.forceActiveFocus()
+        for (let i = 0; i < 20 && !list.activeFocus; ++i)
+            keyClick(Qt.Key_Tab)
+        verify(list.activeFocus, "Tab reaches the rows")
+        compare(list.currentIndex, 0)
+        verify(findNamed(list.currentItem, "focusRing").visible)
+        compare(list.currentItem.Accessible.name, "Alpha")
+        keyClick(Qt.Key_Down)
+        compare(list.currentItem.name, "Beta")
+        keyClick(Qt.Key_Return)
+        tryCompare(model, "currentFolder", root + "/Beta")
+        keyClick(Qt.Key_Backspace)
+        tryCompare(model, "currentFolder", root)
+        tryCompare(model, "loading", false)
+
+        model.multipleSelection = true
+        tryCompare(list, "count", 3)
+        list.forceActiveFocus()
+        list.currentIndex = 0
+        for (let i = 0; i < 3 && list.currentItem.name !== "c.md"; ++i)
+            keyClick(Qt.Key_Down)
+        compare(list.currentItem.name, "c.md")
+        keyClick(Qt.Key_Space)
+        tryCompare(model, "selectedCount", 1)
+        keyClick(Qt.Key_Space)
+        tryCompare(model, "selectedCount", 0)
+        keyClick(Qt.Key_Space)
+        tryCompare(model, "selectedCount", 1)
+        verify(result === null)
+    }
+
     function test_closingGivesNothing() {
         let result = null
         AppFilePicker.pickForImport(testCase, "Import").then(r => result = r)

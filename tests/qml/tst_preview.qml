@@ -235,6 +235,28 @@ TestCase {
         mouseClick(inOverlay("confirmButton"))
     }
 
+    // The keys are named in the tooltips; under the delete confirmation the arrows do not page,
+    // and Escape there keeps the file.
+    function test_keysWaitForTheConfirmation() {
+        const screen = open(ws + "/five/2.png")
+        pagesSettle(screen, ["1.png", "2.png", "3.png", "4.png", "5.png"])
+        tryCompare(screen.pager, "currentIndex", 1)
+        compare(findNamed(screen, "previewPrevious").ToolTip.text, "Previous (Left)")
+        compare(findNamed(screen, "previewNext").ToolTip.text, "Next (Right)")
+        compare(findNamed(screen, "previewDelete").ToolTip.text, "Delete (Del)")
+        screen.forceActiveFocus()
+        keyClick(Qt.Key_Delete)
+        tryVerify(() => inOverlay("confirmButton") !== null, 3000)
+        keyClick(Qt.Key_Right)
+        compare(screen.pager.currentIndex, 1)
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => inOverlay("dialogActions") === null, 3000)
+        verify(testFiles.exists(ws + "/five/2.png"))
+        compare(App.router.path, "/preview")
+        keyClick(Qt.Key_Right)
+        tryCompare(screen.pager, "currentIndex", 2)
+    }
+
     function test_deletingTheLastOfFiveShowsTheFourthAndTheOnlyOneCloses() {
         const screen = open(ws + "/del/5.png")
         pagesSettle(screen, ["1.png", "2.png", "3.png", "4.png", "5.png"])

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Tolvane
 
@@ -120,5 +121,65 @@ TestCase {
             compare(findNamed(shell, "railLabel0").text, expected[code])
             compare(App.strings.trash, { "fr": "Corbeille", "en": "Trash", "mg": "Fako" }[code])
         }
+    }
+
+    // --- keyboard -------------------------------------------------------------------------
+
+    function test_findAndSettingsKeysWorkFromAnyScreen_data() {
+        return [
+            { tag: "find from the trash", from: "/trash", keys: StandardKey.Find, path: "/search", depth: 2 },
+            { tag: "find from the menu", from: "/menu", keys: StandardKey.Find, path: "/search", depth: 2 },
+            { tag: "settings from the trash", from: "/trash", keys: "Ctrl+,", path: "/settings", depth: 1 },
+            { tag: "settings from the favorites", from: "/favorites", keys: "Ctrl+,", path: "/settings", depth: 1 },
+        ]
+    }
+    function test_findAndSettingsKeysWorkFromAnyScreen(data) {
+        const shell = createTemporaryObject(shellComponent, testCase, { width: 1280, height: 720 })
+        App.router.go(data.from)
+        tryVerify(() => shell.pageStack.currentItem && shell.pageStack.currentItem.routePath === data.from)
+        keySequence(data.keys)
+        compare(App.router.path, data.path)
+        compare(App.router.depth, data.depth)
+    }
+
+    function test_shortcutsWaitWhileADialogIsOpen() {
+        const shell = createTemporaryObject(shellComponent, testCase, { width: 1280, height: 720 })
+        App.router.go("/trash")
+        let closed = false
+        Dialogs.showConfirmDialog(shell, "Cancel", "OK", "Sure?").then(() => { closed = true })
+        tryVerify(() => findNamed(testCase.Overlay.overlay, "confirmButton") !== null)
+        keySequence("Ctrl+,")
+        keySequence(StandardKey.Find)
+        compare(App.router.location, "/trash")
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => closed)
+        keySequence("Ctrl+,")
+        compare(App.router.path, "/settings")
+    }
+
+    function test_destinationsAreNamedAndReachedByTab() {
+        App.settings.changeLanguage("en")
+        const shell = createTemporaryObject(shellComponent, testCase, { width: 1280, height: 720 })
+        const names = ["Home", "Favorites", "Zelmi", "Trash", "Menu"]
+        for (let i = 0; i < 5; ++i)
+            compare(findNamed(shell, "railDestination" + i).Accessible.name, names[i])
+        const first = findNamed(shell, "railDestination0")
+        first.forceActiveFocus()
+        keyClick(Qt.Key_Tab)
+        verify(findNamed(shell, "railDestination1").activeFocus, "Tab walks down the rail")
+        keyClick(Qt.Key_Backtab)
+        verify(first.activeFocus, "the rail comes first")
+        verify(findNamed(first, "focusRing").visible)
+        keyClick(Qt.Key_Tab)
+        keyClick(Qt.Key_Tab)
+        keyClick(Qt.Key_Tab)
+        const trash = findNamed(shell, "railDestination3")
+        verify(trash.activeFocus)
+        keyClick(Qt.Key_Space)
+        compare(App.router.path, "/trash")
+
+        shell.width = 800
+        compare(findNamed(shell, "assistantButton").Accessible.name, "Zelmi")
+        compare(findNamed(shell, "barDestination4").Accessible.name, "Menu")
     }
 }

@@ -68,5 +68,6 @@ Button {
                      : control.hovered ? 0.08 : 0
             Behavior on opacity { NumberAnimation { duration: 100 } }
         }
+        FocusRing { control: control; radius: AppTheme.buttonRadius + 3 }
     }
 }

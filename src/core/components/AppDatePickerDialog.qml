@@ -35,15 +35,17 @@ AppDialog {
     title: grid.locale.standaloneMonthName(_month, Locale.LongFormat) + " " + _year
 
     titleActions: [
-        ToolButton {
+        AppIconButton {
             objectName: "previousMonth"
+            tip: App.strings.previous
             icon.source: "qrc:/qt/qml/Tolvane/app/icons/back.svg"
             icon.color: AppTheme.onSurfaceVariant
             enabled: dialog._year * 12 + dialog._month > dialog.from.getFullYear() * 12 + dialog.from.getMonth()
             onClicked: dialog._step(-1)
         },
-        ToolButton {
+        AppIconButton {
             objectName: "nextMonth"
+            tip: App.strings.next
             icon.source: "qrc:/qt/qml/Tolvane/app/icons/chevron_right.svg"
             icon.color: AppTheme.onSurfaceVariant
             enabled: dialog._year * 12 + dialog._month < dialog.to.getFullYear() * 12 + dialog.to.getMonth()

@@ -29,6 +29,39 @@ Popup {
         close()
     }
 
+    // Enter: the focused button when a button has keyboard focus, else the dialog's own accept,
+    // else its last enabled filled action button. `acceptOnEnter: false` turns it off.
+    property bool acceptOnEnter: true
+    property var accept: null
+
+    function _primaryAction() {
+        for (let i = actionRow.children.length - 1; i >= 0; --i) {
+            const b = actionRow.children[i]
+            if (b && b.visible && b.enabled && b.kind === "filled" && typeof b.clicked === "function") return b
+        }
+        return null
+    }
+    function _onEnter(event) {
+        if (!acceptOnEnter) return
+        const focused = _overlay ? _overlay.Window.activeFocusItem : null
+        // instanceof does not see QML-defined button types in Qt 6.4: recognised by shape.
+        const isButton = focused && typeof focused.toggle === "function" && focused.autoRepeat !== undefined
+        if (isButton && focused.enabled) {
+            focused.clicked()
+        } else if (typeof accept === "function") {
+            accept()
+        } else {
+            const b = _primaryAction()
+            if (!b) return
+            b.clicked()
+        }
+        event.accepted = true
+    }
+
+    // Popups hand focus back to the window, not to where it was: the keyboard path resumes here.
+    property Item _returnFocus: null
+    onAboutToShow: _returnFocus = _overlay ? _overlay.Window.activeFocusItem : null
+
     readonly property Item _overlay: Overlay.overlay
     readonly property real windowWidth: _overlay ? _overlay.width : 0
     readonly property real windowHeight: _overlay ? _overlay.height : 0
@@ -77,100 +110,114 @@ Popup {
         Behavior on opacity { NumberAnimation { duration: 150 } }
     }
 
-    onClosed: _finish()
+    onClosed: {
+        if (_returnFocus && _returnFocus.visible && _returnFocus.enabled) _returnFocus.forceActiveFocus()
+        _returnFocus = null
+        _finish()
+    }
     Component.onDestruction: _finish()
 
-    contentItem: ColumnLayout {
-        id: layout
-        spacing: 0
+    // A focus scope, so that keys reach the Enter handler even before anything inside is focused.
+    contentItem: FocusScope {
+        focus: true
+        implicitWidth: layout.implicitWidth
+        implicitHeight: layout.implicitHeight
+        Keys.onReturnPressed: (event) => dialog._onEnter(event)
+        Keys.onEnterPressed: (event) => dialog._onEnter(event)
 
-        RowLayout {
-            id: titleRow
-            visible: dialog.hasTitleRow
-            Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.topMargin: 16
-            Layout.rightMargin: titleActionRow.children.length > 0 ? 8 : 24
+        ColumnLayout {
+            id: layout
+            anchors.fill: parent
             spacing: 0
 
-            Loader {
-                active: dialog.leadingItem !== null
-                visible: active
-                sourceComponent: dialog.leadingItem
-                Layout.rightMargin: 10
-                Layout.alignment: Qt.AlignVCenter
-            }
-            AppIcon {
-                id: leadingIcon
-                visible: dialog.leadingItem === null
-                         && (dialog.iconGlyph.length > 0 || dialog.iconSource.toString().length > 0)
-                glyph: dialog.iconGlyph
-                source: dialog.iconSource.toString().length > 0 ? dialog.iconSource
-                        : (dialog.iconGlyph ? "qrc:/qt/qml/Tolvane/app/icons/" + dialog.iconGlyph + ".svg" : "")
-                color: dialog.iconColor
-                Layout.rightMargin: 10
-                Layout.alignment: Qt.AlignVCenter
-            }
-            Label {
-                objectName: "dialogTitle"
-                text: dialog.title
-                visible: text.length > 0
-                Layout.fillWidth: true
-                Layout.topMargin: 8
-                Layout.bottomMargin: 8
-                wrapMode: Text.Wrap
-                font.pixelSize: 22
-                font.weight: AppTheme.titleWeight
-                color: AppTheme.onSurface
-            }
-            Item { Layout.fillWidth: true; visible: dialog.title.length === 0 }
             RowLayout {
-                id: titleActionRow
+                id: titleRow
+                visible: dialog.hasTitleRow
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.topMargin: 16
+                Layout.rightMargin: titleActionRow.children.length > 0 ? 8 : 24
                 spacing: 0
-                Layout.alignment: Qt.AlignVCenter
+
+                Loader {
+                    active: dialog.leadingItem !== null
+                    visible: active
+                    sourceComponent: dialog.leadingItem
+                    Layout.rightMargin: 10
+                    Layout.alignment: Qt.AlignVCenter
+                }
+                AppIcon {
+                    id: leadingIcon
+                    visible: dialog.leadingItem === null
+                             && (dialog.iconGlyph.length > 0 || dialog.iconSource.toString().length > 0)
+                    glyph: dialog.iconGlyph
+                    source: dialog.iconSource.toString().length > 0 ? dialog.iconSource
+                            : (dialog.iconGlyph ? "qrc:/qt/qml/Tolvane/app/icons/" + dialog.iconGlyph + ".svg" : "")
+                    color: dialog.iconColor
+                    Layout.rightMargin: 10
+                    Layout.alignment: Qt.AlignVCenter
+                }
+                Label {
+                    objectName: "dialogTitle"
+                    text: dialog.title
+                    visible: text.length > 0
+                    Layout.fillWidth: true
+                    Layout.topMargin: 8
+                    Layout.bottomMargin: 8
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 22
+                    font.weight: AppTheme.titleWeight
+                    color: AppTheme.onSurface
+                }
+                Item { Layout.fillWidth: true; visible: dialog.title.length === 0 }
+                RowLayout {
+                    id: titleActionRow
+                    spacing: 0
+                    Layout.alignment: Qt.AlignVCenter
+                }
             }
-        }
 
-        Flickable {
-            id: scroller
-            objectName: "dialogScroller"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            Layout.minimumHeight: 0
-            Layout.preferredHeight: contentHeight
-            Layout.preferredWidth: contentColumn.implicitWidth + 48
-            visible: contentColumn.children.length > 0
-            clip: true
-            contentWidth: width
-            contentHeight: contentColumn.implicitHeight + contentColumn.anchors.topMargin + 24
-            boundsBehavior: Flickable.StopAtBounds
-            interactive: contentHeight > height
-            ScrollBar.vertical: ScrollBar { policy: scroller.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+            Flickable {
+                id: scroller
+                objectName: "dialogScroller"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.minimumHeight: 0
+                Layout.preferredHeight: contentHeight
+                Layout.preferredWidth: contentColumn.implicitWidth + 48
+                visible: contentColumn.children.length > 0
+                clip: true
+                contentWidth: width
+                contentHeight: contentColumn.implicitHeight + contentColumn.anchors.topMargin + 24
+                boundsBehavior: Flickable.StopAtBounds
+                interactive: contentHeight > height
+                ScrollBar.vertical: ScrollBar { policy: scroller.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
 
-            ColumnLayout {
-                id: contentColumn
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.top: parent.top
-                anchors.leftMargin: 24
-                anchors.rightMargin: 24
-                anchors.topMargin: dialog.hasTitleRow ? 16 : 24
-                spacing: 16
+                ColumnLayout {
+                    id: contentColumn
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.leftMargin: 24
+                    anchors.rightMargin: 24
+                    anchors.topMargin: dialog.hasTitleRow ? 16 : 24
+                    spacing: 16
+                }
             }
-        }
 
-        WrapRow {
-            id: actionRow
-            objectName: "dialogActions"
-            visible: children.length > 0
-            alignEnd: true
-            spacing: 4
-            runSpacing: 4
-            Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
-            Layout.bottomMargin: 24
-            Layout.topMargin: scroller.visible ? 0 : 24
+            WrapRow {
+                id: actionRow
+                objectName: "dialogActions"
+                visible: children.length > 0
+                alignEnd: true
+                spacing: 4
+                runSpacing: 4
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                Layout.bottomMargin: 24
+                Layout.topMargin: scroller.visible ? 0 : 24
+            }
         }
     }
 }

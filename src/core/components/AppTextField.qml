@@ -198,8 +198,16 @@ FocusScope {
             bottomPadding: root._labelSpace > 0 ? 8 : root._edgePadding
             verticalAlignment: TextInput.AlignVCenter
             background: null
+            Accessible.name: root.label.length > 0 ? root.label : root.hint
             onTextEdited: root._userEdit(line)
             onAccepted: root.submitted(text)
+            // Ctrl+Y redoes as on Windows; Ctrl+Shift+Z is the platform's own.
+            Keys.onPressed: (event) => {
+                if (event.key === Qt.Key_Y && event.modifiers === Qt.ControlModifier) {
+                    redo()
+                    event.accepted = true
+                }
+            }
         }
     }
 
@@ -246,8 +254,14 @@ FocusScope {
                 topPadding: root._labelSpace > 0 ? 28 : root._edgePadding
                 bottomPadding: root.dense ? root._edgePadding : 12
                 background: null
+                Accessible.name: root.label.length > 0 ? root.label : root.hint
                 onTextChanged: root._userEdit(flick)
                 Keys.onPressed: (event) => {
+                    if (event.key === Qt.Key_Y && event.modifiers === Qt.ControlModifier) {
+                        redo()
+                        event.accepted = true
+                        return
+                    }
                     if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
                             && (event.modifiers & Qt.ControlModifier)) {
                         root.submitted(text)

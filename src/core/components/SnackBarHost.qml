@@ -73,10 +73,11 @@ Item {
                     if (act) act()
                 }
             }
-            ToolButton {
+            AppIconButton {
                 visible: host.persistent
                 icon.source: "qrc:/qt/qml/Tolvane/app/icons/close.svg"
                 icon.color: AppTheme.onInverseSurface
+                tip: App.strings.closeAction
                 onClicked: host.dismiss()
             }
         }

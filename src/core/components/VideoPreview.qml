@@ -109,11 +109,10 @@ Rectangle {
             anchors.leftMargin: 8
             anchors.rightMargin: 12
             spacing: 4
-            ToolButton {
+            AppIconButton {
                 focusPolicy: Qt.NoFocus
                 icon.source: "qrc:/qt/qml/Tolvane/app/icons/" + (root.playing ? "pause" : "play_arrow") + ".svg"
                 icon.color: "white"
-                ToolTip.visible: hovered
                 ToolTip.text: root.playing ? App.strings.pause : App.strings.play
                 Accessible.name: ToolTip.text
                 onClicked: root.togglePlay()
@@ -138,11 +137,10 @@ Rectangle {
                 text: root.timeText(player.duration)
                 color: "white"
             }
-            ToolButton {
+            AppIconButton {
                 focusPolicy: Qt.NoFocus
                 icon.source: "qrc:/qt/qml/Tolvane/app/icons/" + (audio.muted ? "volume_off" : "volume_up") + ".svg"
                 icon.color: "white"
-                ToolTip.visible: hovered
                 ToolTip.text: audio.muted ? App.strings.unmute : App.strings.mute
                 Accessible.name: ToolTip.text
                 onClicked: audio.muted = !audio.muted

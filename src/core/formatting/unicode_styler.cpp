@@ -255,6 +255,11 @@ QString plainify(const QString &text)
     return out;
 }
 
+QString plainText(const QString &text)
+{
+    return plainify(text).normalized(QString::NormalizationForm_C);
+}
+
 QString restyle(const QString &text, const InlineStyle &style)
 {
     return transform(plainify(text), style);

@@ -39,6 +39,9 @@ namespace UnicodeStyler {
 UnicodeAlphabet alphabetFor(const InlineStyle &style);
 QString transform(const QString &text, const InlineStyle &style);
 QString plainify(const QString &text);
+// Text for places that want no styling at all (a plain-text copy): styled letters back to their
+// plain ones, the marks dropped, and accents split off by the styling composed again.
+QString plainText(const QString &text);
 QString restyle(const QString &text, const InlineStyle &style);
 InlineStyle detectStyle(const QString &text);
 

@@ -2214,6 +2214,16 @@ QString AppStrings::nameControlCharacter() const
               u"Tsy azo misy marika fanaraha-maso (tabulation, fiverenana an-dalana…) ny anarana.");
 }
 
+QString AppStrings::pickDate() const
+{
+    return _t(u"Choisir une date", u"Pick a date", u"Hisafidy daty");
+}
+
+QString AppStrings::removeItem() const
+{
+    return _t(u"Supprimer l'élément", u"Remove item", u"Esory ilay singa");
+}
+
 QString AppStrings::importRenamed(int n) const
 {
     return _t(u"%1 nom(s) modifié(s) pour rester valable(s) sous Windows.",
@@ -2595,4 +2605,35 @@ QString AppStrings::errorText(AppError::Kind kind) const
         break;
     }
     return genericError();
+}
+
+QString AppStrings::back() const
+{
+    return _t(u"Retour", u"Back", u"Hiverina");
+}
+
+QString AppStrings::copyAsPlainText() const
+{
+    return _t(u"Copier en texte brut", u"Copy as plain text", u"Adikao ho soratra tsotra");
+}
+
+QString AppStrings::entryAccessibleName(const QString &name, const QString &kind, bool favorite) const
+{
+    QString kindText;
+    if (kind == u"folder")
+        kindText = _t(u"dossier", u"folder", u"lahatahiry");
+    else if (kind == u"note")
+        kindText = _t(u"note", u"note", u"naoty");
+    else if (kind == u"image")
+        kindText = _t(u"image", u"image", u"sary");
+    else if (kind == u"video")
+        kindText = _t(u"vidéo", u"video", u"video");
+    else if (kind == u"table")
+        kindText = _t(u"tableau", u"table", u"tabilao");
+    else
+        kindText = _t(u"fichier", u"file", u"rakitra");
+    QString text = name + u", "_s + kindText;
+    if (favorite)
+        text += u", "_s + _t(u"favori", u"favorite", u"tiana");
+    return text;
 }

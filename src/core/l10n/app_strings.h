@@ -378,6 +378,10 @@ class AppStrings : public QObject
     Q_PROPERTY(QString zelmiRefused READ zelmiRefused CONSTANT)
     Q_PROPERTY(QString zelmiStopped READ zelmiStopped CONSTANT)
     Q_PROPERTY(QString zelmiTooManySteps READ zelmiTooManySteps CONSTANT)
+    Q_PROPERTY(QString back READ back CONSTANT)
+    Q_PROPERTY(QString copyAsPlainText READ copyAsPlainText CONSTANT)
+    Q_PROPERTY(QString pickDate READ pickDate CONSTANT)
+    Q_PROPERTY(QString removeItem READ removeItem CONSTANT)
 
 public:
     // "fr", "en" or "mg"; any other code behaves as "fr".
@@ -753,6 +757,10 @@ public:
     QString zelmiRefused() const;
     QString zelmiStopped() const;
     QString zelmiTooManySteps() const;
+    QString back() const;
+    QString copyAsPlainText() const;
+    QString pickDate() const;
+    QString removeItem() const;
     QStringList assistantSuggestions() const;
 
     // Numbers are written in plain decimal, without grouping.
@@ -794,6 +802,9 @@ public:
     Q_INVOKABLE QString toolSettingsChanged(const QString &count) const;
     Q_INVOKABLE QString toolTrashed(const QString &count) const;
     Q_INVOKABLE QString zelmiError(const QString &text) const;
+    // What a screen reader says for a library entry: its name, its kind ("folder", "note",
+    // "image", "video", "table", anything else a file) and whether it is a favorite.
+    Q_INVOKABLE QString entryAccessibleName(const QString &name, const QString &kind, bool favorite) const;
 
     // What the screens say for a failure of this kind (AppError::Kind as a number in QML);
     // the error's own message goes to the log only.

@@ -57,7 +57,11 @@ Page {
         id: browser
         mode: page.mode
     }
-    Component.onCompleted: browser.start(initialDirectory)
+    // The keyboard starts on the rows, as the eye does.
+    Component.onCompleted: {
+        browser.start(initialDirectory)
+        list.forceActiveFocus()
+    }
 
     focus: true
     Keys.onPressed: (event) => {
@@ -77,23 +81,21 @@ Page {
 
     header: AppBar {
         title: page.heading
-        ToolButton {
+        AppIconButton {
             objectName: "newFolderButton"
             enabled: !browser.loading && !browser.failed
             icon.source: "qrc:/qt/qml/Tolvane/app/icons/create_folder.svg"
             icon.color: AppTheme.onSurface
-            ToolTip.visible: hovered
             ToolTip.text: App.strings.newFolder
             onClicked: page.newFolder()
         }
         titleItem: Component {
             RowLayout {
                 spacing: 4
-                ToolButton {
+                AppIconButton {
                     objectName: "closeBrowser"
                     icon.source: "qrc:/qt/qml/Tolvane/app/icons/close.svg"
                     icon.color: AppTheme.onSurface
-                    ToolTip.visible: hovered
                     ToolTip.text: App.strings.cancel
                     onClicked: page.finish(null)
                 }
@@ -141,12 +143,11 @@ Page {
             Layout.leftMargin: 8
             Layout.rightMargin: 16
             spacing: 4
-            ToolButton {
+            AppIconButton {
                 objectName: "parentFolderButton"
                 enabled: browser.hasParent
                 icon.source: "qrc:/qt/qml/Tolvane/app/icons/arrow_up.svg"
                 icon.color: AppTheme.onSurface
-                ToolTip.visible: hovered
                 ToolTip.text: App.strings.parentFolder
                 onClicked: browser.goUp()
             }
@@ -190,6 +191,27 @@ Page {
                 boundsBehavior: Flickable.StopAtBounds
                 model: browser
                 ScrollBar.vertical: ScrollBar {}
+                // The keyboard walks the rows: arrows move, Enter opens or picks, Space ticks,
+                // Backspace goes up a folder.
+                activeFocusOnTab: true
+                keyNavigationEnabled: true
+                currentIndex: -1
+                onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+                onCountChanged: {
+                    if (currentIndex >= count) currentIndex = count - 1
+                    if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+                }
+                Keys.onReturnPressed: if (currentItem) currentItem.clicked()
+                Keys.onEnterPressed: if (currentItem) currentItem.clicked()
+                Keys.onSpacePressed: if (currentItem && currentItem.canCheck) browser.toggle(currentItem.path)
+                Keys.onPressed: event => {
+                    if (event.key === Qt.Key_Backspace && browser.hasParent) {
+                        browser.goUp()
+                        event.accepted = true
+                    }
+                }
+                Accessible.role: Accessible.List
+                Accessible.name: browser.currentFolder
                 delegate: ItemDelegate {
                     id: row
                     required property string name
@@ -202,6 +224,10 @@ Page {
                     objectName: "browserRow"
                     width: ListView.view.width
                     height: 56
+                    text: name
+                    Accessible.name: name
+                    Accessible.selectable: canCheck
+                    Accessible.selected: selected
                     readonly property bool canCheck: browser.multipleSelection && (!isDir || (page.filesMode && !page.mediaMode))
                     // Selected rows take the tonal container, their texts its own colour.
                     readonly property color textColor: selected ? AppTheme.onSecondaryContainer : AppTheme.onSurface
@@ -218,6 +244,11 @@ Page {
                         if (isDir) browser.openFolder(path)
                         else if (browser.multipleSelection) browser.toggle(path)
                         else page.finish(page.importChooser ? { move: false, paths: [path] } : { paths: [path] })
+                    }
+                    FocusRing {
+                        shown: row.ListView.isCurrentItem && list.activeFocus
+                        anchors.margins: 2
+                        radius: 4
                     }
                     contentItem: RowLayout {
                         spacing: 12
@@ -260,6 +291,9 @@ Page {
                         }
                         CheckBox {
                             visible: row.canCheck
+                            // The list's Space ticks the current row.
+                            focusPolicy: Qt.NoFocus
+                            Accessible.name: row.name
                             checked: row.selected
                             onToggled: browser.toggle(row.path)
                         }

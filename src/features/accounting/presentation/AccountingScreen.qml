@@ -13,6 +13,9 @@ AppPage {
     readonly property var accountNames: ["Orange Money", "MVola", "Airtel Money", App.strings.cash]
     readonly property var typeNames: [App.strings.purchase, App.strings.sale, App.strings.expense]
 
+    Keys.onReturnPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
+    Keys.onEnterPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
+
     // `entry` is a row of the model, or null for a new entry. The dialog saves through the model
     // itself and closes only once the entry is written.
     function openEntry(entry) {
@@ -38,12 +41,10 @@ AppPage {
         title: App.strings.accounting
         showBack: true
         onBackClicked: App.router.go("/menu")
-        ToolButton {
+        AppBarAction {
             objectName: "feesButton"
-            icon.source: "qrc:/qt/qml/Tolvane/app/icons/currency_exchange.svg"
-            icon.color: AppTheme.onSurface
-            ToolTip.visible: hovered
-            ToolTip.text: App.strings.fees
+            glyph: "currency_exchange"
+            tip: App.strings.fees
             onClicked: App.router.push("/fees")
         }
         EditModeButton { visible: ledger.hasWorkspace }
@@ -72,6 +73,11 @@ AppPage {
 
             AppCard {
                 objectName: "balanceCard"
+                // Read as one text: the available balance, then each account's.
+                Accessible.role: Accessible.StaticText
+                Accessible.name: App.strings.availableBalance + ": " + ledger.availableBalance
+                Accessible.description: page.accountNames.map((name, i) => name + ": " + (ledger.accountBalances[i] || ""))
+                                                          .join(", ")
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
@@ -142,6 +148,11 @@ AppPage {
             required property int account
             required property int entryType
             objectName: "ledgerRow"
+            readonly property string title: note.length > 0 ? note : page.typeNames[entryType]
+            readonly property string subtitle: [dateText, page.typeNames[entryType], page.accountNames[account]].join(" · ")
+            readonly property string signedAmount: (credit ? "+" : "-") + amountText
+            focusPolicy: Qt.StrongFocus
+            Accessible.name: title + ", " + signedAmount + ", " + subtitle
             width: ListView.view.width
             leftPadding: 16
             rightPadding: 16
@@ -171,7 +182,7 @@ AppPage {
                     Label {
                         objectName: "rowTitle"
                         Layout.fillWidth: true
-                        text: row.note.length > 0 ? row.note : page.typeNames[row.entryType]
+                        text: row.title
                         maximumLineCount: 1
                         elide: Text.ElideRight
                         font.pixelSize: 16
@@ -180,7 +191,7 @@ AppPage {
                     Label {
                         objectName: "rowSubtitle"
                         Layout.fillWidth: true
-                        text: [row.dateText, page.typeNames[row.entryType], page.accountNames[row.account]].join(" · ")
+                        text: row.subtitle
                         elide: Text.ElideRight
                         font.pixelSize: 13
                         color: AppTheme.onSurfaceVariant
@@ -188,7 +199,7 @@ AppPage {
                 }
                 Label {
                     objectName: "rowAmount"
-                    text: (row.credit ? "+" : "-") + row.amountText
+                    text: row.signedAmount
                     color: row.amountColor
                     font.pixelSize: 15
                     font.weight: Font.Bold

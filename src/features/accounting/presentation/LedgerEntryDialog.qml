@@ -66,13 +66,12 @@ AppDialog {
     title: editing ? (isNew ? App.strings.newTransaction : App.strings.editTransaction) : typeNames[entry.entryType]
 
     titleActions: [
-        ToolButton {
+        AppBarAction {
             objectName: "editEntryButton"
             visible: !dialog.editing
-            icon.source: "qrc:/qt/qml/Tolvane/app/icons/edit.svg"
+            glyph: "edit"
+            tip: App.strings.edit
             icon.color: AppTheme.onSurfaceVariant
-            ToolTip.visible: hovered
-            ToolTip.text: App.strings.edit
             onClicked: dialog.editing = true
         }
     ]
@@ -182,13 +181,20 @@ AppDialog {
         readOnly: true
         text: Qt.formatDate(dialog.date, "dd/MM/yyyy")
         trailing: Component {
-            ToolButton {
+            AppBarAction {
                 objectName: "pickDateButton"
-                icon.source: "qrc:/qt/qml/Tolvane/app/icons/calendar.svg"
+                glyph: "calendar"
+                tip: App.strings.pickDate
                 icon.color: AppTheme.onSurfaceVariant
                 onClicked: dialog.pickDate()
             }
         }
+        // The whole field opens the calendar, from the mouse and from the keyboard.
+        Accessible.role: Accessible.Button
+        Accessible.name: label + ": " + text
+        Keys.onReturnPressed: event => { dialog.pickDate(); event.accepted = true }
+        Keys.onEnterPressed: event => { dialog.pickDate(); event.accepted = true }
+        Keys.onSpacePressed: event => { dialog.pickDate(); event.accepted = true }
         TapHandler { onTapped: dialog.pickDate() }
     }
     AppTextField {

@@ -10,6 +10,9 @@ FocusScope {
     id: page
     objectName: "assistantChatPage"
 
+    Keys.onReturnPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
+    Keys.onEnterPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
+
     readonly property alias transcript: transcript
     readonly property alias attachments: attachments
     readonly property alias list: list

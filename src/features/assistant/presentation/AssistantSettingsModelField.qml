@@ -96,7 +96,9 @@ FocusScope {
                 width: ListView.view.width
                 implicitHeight: 44
                 leftPadding: 16
+                // Reached with Up and Down from the field, which keeps the focus.
                 focusPolicy: Qt.NoFocus
+                Accessible.name: modelData
                 highlighted: ListView.isCurrentItem
                 contentItem: Text {
                     text: entry.modelData

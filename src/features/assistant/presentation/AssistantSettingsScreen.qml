@@ -101,6 +101,12 @@ AppPage {
                 visible: settingsModel.showsKey
                 label: App.strings.apiKey
                 echoMode: settingsModel.keyObscured ? TextInput.Password : TextInput.Normal
+                // Qt withholds a hidden key field's name from screen readers; they read this.
+                Binding {
+                    target: keyField.editor
+                    property: "Accessible.description"
+                    value: App.strings.apiKey
+                }
                 inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                 onEdited: (text) => settingsModel.apiKey = text
                 trailing: Component {

@@ -116,6 +116,15 @@ Rectangle {
                             if (event.modifiers & Qt.ShiftModifier) { event.accepted = false; return }
                             composer.sendRequested()
                         }
+                        // Tab moves on instead of typing a tab: the keyboard is never kept here.
+                        Keys.onTabPressed: event => {
+                            input.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                            event.accepted = true
+                        }
+                        Keys.onBacktabPressed: event => {
+                            input.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                            event.accepted = true
+                        }
                     }
                 }
             }

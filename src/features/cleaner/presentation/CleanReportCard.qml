@@ -63,6 +63,9 @@ Rectangle {
             activeFocusOnTab: true
             Accessible.role: Accessible.Button
             Accessible.name: reportView.title
+            // The rest of what the header and the limits say, for a screen reader.
+            Accessible.description: [reportView.detail, reportView.removedLine].concat(reportView.caveatTexts)
+                                        .filter(t => t.length > 0).join(". ")
 
             Keys.onReturnPressed: root.toggled()
             Keys.onEnterPressed: root.toggled()

@@ -34,13 +34,21 @@ Rectangle {
     border.width: activeFocus ? 2 : selected ? 1 : 0
     border.color: activeFocus ? AppTheme.primary : Qt.alpha(AppTheme.primary, 0.5)
     activeFocusOnTab: true
-    Accessible.role: Accessible.ListItem
+    // Pressing the tile selects it: a button that tells whether it is the selected one.
+    Accessible.role: Accessible.Button
     Accessible.name: name
-    Accessible.selected: selected
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
-    Keys.onSpacePressed: clicked()
+    Accessible.description: status.length > 0 ? App.strings.cleanStatusTitle(status) : ""
+    Accessible.checkable: true
+    Accessible.checked: selected
+    Keys.onReturnPressed: event => keySelect(event)
+    Keys.onEnterPressed: event => keySelect(event)
+    Keys.onSpacePressed: event => keySelect(event)
     Keys.onDeletePressed: if (!running) removeClicked()
+    // Not for the keys of its remove button.
+    function keySelect(event) {
+        event.accepted = Window.activeFocusItem === tile
+        if (event.accepted) clicked()
+    }
 
     HoverHandler { id: hover }
     TapHandler { onTapped: { tile.forceActiveFocus(); tile.clicked() } }

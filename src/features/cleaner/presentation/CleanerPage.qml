@@ -10,6 +10,9 @@ FocusScope {
     id: page
     objectName: "cleanerPage"
 
+    Keys.onReturnPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
+    Keys.onEnterPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
+
     readonly property alias jobs: jobs
     readonly property var current: jobs.selected
     readonly property bool hasCurrent: current.index !== undefined

@@ -11,6 +11,9 @@ AppPage {
     objectName: "feesScreen"
     readonly property alias calculator: calc
 
+    Keys.onReturnPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
+    Keys.onEnterPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
+
     FeeCalculator {
         id: calc
         tariffs: App.tariffs
@@ -101,6 +104,12 @@ AppPage {
             AppCard {
                 objectName: "planCard"
                 visible: calc.hasPlan
+                // Read as the card shows it: operator and total, then the parts and the saving.
+                Accessible.role: Accessible.StaticText
+                Accessible.name: [calc.operatorName, App.strings.feeBest, planTotal.text].join(", ")
+                Accessible.description: calc.split
+                    ? [planOps.text].concat(calc.partLines, calc.hasSavings ? [planSavings.text] : []).join(", ")
+                    : ""
                 Layout.fillWidth: true
                 ColumnLayout {
                     anchors.left: parent.left
@@ -130,6 +139,7 @@ AppPage {
                         }
                     }
                     Label {
+                        id: planTotal
                         objectName: "planTotal"
                         Layout.fillWidth: true
                         text: App.strings.feeTotal + ": " + calc.totalFee + " · "
@@ -140,6 +150,7 @@ AppPage {
                         color: AppTheme.onSurface
                     }
                     Label {
+                        id: planOps
                         objectName: "planOps"
                         visible: calc.split
                         text: App.strings.feeOps(calc.operationCount)
@@ -161,6 +172,7 @@ AppPage {
                         }
                     }
                     Label {
+                        id: planSavings
                         objectName: "planSavings"
                         visible: calc.split && calc.hasSavings
                         text: App.strings.feeSaves(calc.savings)

@@ -22,6 +22,9 @@ AppPage {
     property alias nameText: nameField.text
     property bool _closing: false
 
+    Keys.onReturnPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
+    Keys.onEnterPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
+
     function close() {
         _closing = true
         const stack = page.StackView.view
@@ -62,14 +65,13 @@ AppPage {
         title: page.isNew ? App.strings.feeAddOperator : page.storedName
         showBack: true
         onBackClicked: page.close()
-        ToolButton {
+        AppBarAction {
             objectName: "deleteOperatorButton"
             visible: !page.isNew
             enabled: !book.busy
-            icon.source: "qrc:/qt/qml/Tolvane/app/icons/bin.svg"
+            glyph: "bin"
+            tip: App.strings.delete
             icon.color: AppTheme.error
-            ToolTip.visible: hovered
-            ToolTip.text: App.strings.delete
             onClicked: page.confirmDelete()
         }
         AppButton {
@@ -106,6 +108,7 @@ AppPage {
                 }
                 Switch {
                     objectName: "officialSwitch"
+                    Accessible.name: App.strings.feeVerifiedSwitch
                     checked: page.official
                     onToggled: page.official = checked
                 }

@@ -81,10 +81,13 @@ Flickable {
                     required property var modelData
                     required property int index
                     objectName: "bracketRow"
-                    width: parent.width
+                    width: parent ? parent.width : 0
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.name: bracketRange.text + ", " + bracketFee.text
                     onClicked: editor.editBracket(index)
                     contentItem: RowLayout {
                         Label {
+                            id: bracketRange
                             objectName: "bracketRange"
                             Layout.fillWidth: true
                             text: TariffGrids.formatAr(bracketRow.modelData.min) + " : " + TariffGrids.formatAr(bracketRow.modelData.max)
@@ -92,6 +95,7 @@ Flickable {
                             color: AppTheme.onSurface
                         }
                         Label {
+                            id: bracketFee
                             objectName: "bracketFeeText"
                             text: TariffGrids.formatAr(bracketRow.modelData.fee)
                             font.weight: Font.Bold

@@ -11,6 +11,9 @@ AppPage {
     objectName: "tariffsScreen"
     readonly property alias book: tariffBook
 
+    Keys.onReturnPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
+    Keys.onEnterPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
+
     TariffBook {
         id: tariffBook
         tariffs: App.tariffs
@@ -48,10 +51,10 @@ AppPage {
         title: App.strings.feeTariffs
         showBack: true
         onBackClicked: App.router.handleSystemBack()
-        ToolButton {
+        AppBarAction {
             objectName: "tariffsMenuButton"
-            icon.source: "qrc:/qt/qml/Tolvane/app/icons/more_vert.svg"
-            icon.color: AppTheme.onSurface
+            glyph: "more_vert"
+            tip: App.strings.options
             onClicked: tariffsMenu.open()
             ThemedMenu {
                 id: tariffsMenu
@@ -78,6 +81,8 @@ AppPage {
             required property var modelData
             objectName: "operatorRow"
             width: ListView.view.width
+            focusPolicy: Qt.StrongFocus
+            Accessible.name: modelData.official ? modelData.name : modelData.name + ", " + App.strings.feeEstimated
             leftPadding: 16
             rightPadding: 16
             onClicked: page.openEditor(tariffBook.operatorData(modelData.name), false)

@@ -18,6 +18,9 @@ Drawer {
     width: parent ? parent.width : 0
     height: sheetColumn.implicitHeight + 32
     dragMargin: 0
+    // The keyboard goes into the sheet at once; Escape closes it (the drawer's own policy).
+    focus: true
+    onOpened: if (choices.count > 0) choices.itemAt(0).forceActiveFocus(Qt.TabFocusReason)
     Material.theme: AppTheme.dark ? Material.Dark : Material.Light
     Material.background: AppTheme.surfaceContainer
     ColumnLayout {
@@ -27,6 +30,7 @@ Drawer {
         anchors.bottomMargin: 16
         spacing: 0
         Repeater {
+            id: choices
             model: [
                 { name: "addNewFolder", glyph: "create_folder", label: App.strings.newFolder, chosen: sheet.newFolderChosen },
                 { name: "addNewNote", glyph: "note_add", label: App.strings.newNote, chosen: sheet.newNoteChosen },
@@ -40,6 +44,11 @@ Drawer {
                 icon.source: "qrc:/qt/qml/Tolvane/app/icons/" + modelData.glyph + ".svg"
                 icon.color: AppTheme.onSurface
                 text: modelData.label
+                focusPolicy: Qt.StrongFocus
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                Keys.onUpPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.TabFocusReason)
+                Keys.onDownPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
                 onClicked: {
                     sheet.close()
                     modelData.chosen()

@@ -16,8 +16,9 @@ Row {
         glyph: "star_filled"
         size: 18
         color: AppTheme.primary
+        Accessible.ignored: true
     }
-    ToolButton {
+    AppIconButton {
         objectName: "entryBlanqo"
         visible: trailing.entry.kind === "image"
         width: 36
@@ -28,12 +29,13 @@ Row {
                 size: 20
             }
         }
-        ToolTip.visible: hovered
+        // The grid holds the keyboard; the entry's menu key reaches these choices.
+        focusPolicy: Qt.NoFocus
         ToolTip.text: "Blanqo"
         Accessible.name: "Blanqo"
         onClicked: trailing.blanqoRequested()
     }
-    ToolButton {
+    AppIconButton {
         objectName: "entryOptions"
         width: 36
         height: 36
@@ -41,7 +43,7 @@ Row {
         icon.color: AppTheme.onSurfaceVariant
         icon.width: 20
         icon.height: 20
-        ToolTip.visible: hovered
+        focusPolicy: Qt.NoFocus
         ToolTip.text: App.strings.options
         Accessible.name: App.strings.options
         onClicked: trailing.menuRequested(this)

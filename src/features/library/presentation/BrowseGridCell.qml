@@ -19,6 +19,8 @@ Item {
     // Selection mode of the screen; `wide` shows check boxes instead of check marks.
     property bool selecting: false
     property bool wide: false
+    // The grid or list has the keyboard focus on this entry.
+    property bool keyboardCurrent: false
 
     signal tapped()
     signal longPressed()
@@ -27,6 +29,12 @@ Item {
     signal selectToggled()
     // The cleaner's button of an image.
     signal blanqoRequested()
+
+    Accessible.role: Accessible.ListItem
+    Accessible.name: App.strings.entryAccessibleName(displayName, kind, favorite)
+    Accessible.selectable: selecting
+    Accessible.selected: selected
+    Accessible.onPressAction: tapped()
 
     width: GridView.view ? GridView.view.cellWidth : 0
     height: GridView.view ? GridView.view.cellHeight : 0
@@ -99,6 +107,9 @@ Item {
         // Shows the selection; a click changes the selection, not the box.
         checkable: false
         checked: cell.selected
+        // The grid's Space toggles; Tab does not stop at every box.
+        focusPolicy: Qt.NoFocus
+        Accessible.name: cell.displayName
         onClicked: cell.selectToggled()
     }
     BrowseSelectedMark {
@@ -106,5 +117,11 @@ Item {
         anchors.top: card.top
         anchors.margins: 8
         visible: cell.selecting && !cell.wide && cell.selected
+    }
+    FocusRing {
+        objectName: "entryFocusRing"
+        anchors.fill: card
+        shown: cell.keyboardCurrent
+        radius: AppTheme.cardRadius + 3
     }
 }

@@ -20,6 +20,8 @@ Item {
     // Selection mode of the screen; `wide` shows check boxes instead of check marks.
     property bool selecting: false
     property bool wide: false
+    // The grid or list has the keyboard focus on this entry.
+    property bool keyboardCurrent: false
 
     signal tapped()
     signal longPressed()
@@ -28,6 +30,12 @@ Item {
     signal selectToggled()
     // The cleaner's button of an image.
     signal blanqoRequested()
+
+    Accessible.role: Accessible.ListItem
+    Accessible.name: App.strings.entryAccessibleName(displayName, kind, favorite)
+    Accessible.selectable: selecting
+    Accessible.selected: selected
+    Accessible.onPressAction: tapped()
 
     width: ListView.view ? ListView.view.width : 0
     height: rowCard.implicitHeight
@@ -47,6 +55,9 @@ Item {
                 verticalPadding: 11
                 checkable: false
                 checked: row.selected
+                // The list's Space toggles; Tab does not stop at every box.
+                focusPolicy: Qt.NoFocus
+                Accessible.name: row.displayName
                 onClicked: row.selectToggled()
             }
             Item {
@@ -123,5 +134,11 @@ Item {
         color: "transparent"
         border.width: 2
         border.color: AppTheme.primary
+    }
+    FocusRing {
+        objectName: "entryFocusRing"
+        anchors.fill: rowCard
+        shown: row.keyboardCurrent
+        radius: AppTheme.cardRadius + 3
     }
 }

@@ -4,6 +4,7 @@ import Tolvane
 AppPage {
     id: page
     objectName: "browseScreen"
+    handlesFind: true
     BrowseView {
         objectName: "browseView"
         anchors.fill: parent

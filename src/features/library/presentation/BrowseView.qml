@@ -56,6 +56,33 @@ Page {
         entryMenu.openFor(anchor, entry)
     }
 
+    // The keyboard's place in the entries: the current item of the grid or list while it has focus.
+    readonly property Item entriesView: gridMode ? grid : list
+    readonly property bool entriesFocused: entriesView.activeFocus
+    readonly property Item focusedEntry: entriesFocused && entriesView.currentItem ? entriesView.currentItem : null
+    function focusEntries() {
+        if (browseModel.count === 0) return
+        if (entriesView.currentIndex < 0) entriesView.currentIndex = 0
+        entriesView.forceActiveFocus(Qt.TabFocusReason)
+    }
+    function openFocused() {
+        if (focusedEntry) open(focusedEntry.kind, focusedEntry.path)
+    }
+    function toggleFocused() {
+        if (focusedEntry) browseModel.toggleSelected(focusedEntry.path)
+    }
+    function menuForFocused() {
+        if (focusedEntry && !selecting) showEntryMenu(focusedEntry, focusedEntry.model)
+    }
+    function renameFocused() {
+        if (focusedEntry) renameEntry(focusedEntry.model)
+    }
+    // The selection in selection mode, else the entry with the keyboard focus.
+    function deleteFocusedOrSelected() {
+        if (selecting) deleteSelection()
+        else if (focusedEntry) deleteEntry(focusedEntry.model)
+    }
+
     function editTags(entry) {
         Dialogs.showTextPromptDialog(view, App.strings.cancel, App.strings.save, App.strings.tags,
                                      App.strings.editTags,
@@ -149,6 +176,26 @@ Page {
         id: browseModel
         library: App.library
         folder: view.folder
+        // A new listing (a rename, a sort, a refresh) keeps the keyboard on the same entry, or on
+        // the one that just appeared in its place (the renamed one), so that Delete and F2 never
+        // land on a neighbour.
+        property var _pathsBefore: []
+        property string _keyboardPath
+        onModelAboutToBeReset: {
+            _pathsBefore = paths()
+            _keyboardPath = view.entriesView.currentItem ? view.entriesView.currentItem.path : ""
+        }
+        onModelReset: {
+            if (!_keyboardPath) return
+            const now = paths()
+            let index = now.indexOf(_keyboardPath)
+            if (index < 0) {
+                const appeared = now.filter(p => _pathsBefore.indexOf(p) < 0)
+                if (appeared.length === 1) index = now.indexOf(appeared[0])
+            }
+            if (index >= 0) view.entriesView.currentIndex = index
+            else view.entriesView.currentIndex = Math.min(view.entriesView.currentIndex, now.length - 1)
+        }
     }
 
     LibraryActions {
@@ -165,6 +212,7 @@ Page {
         showBack: view.ownRoute || view.selecting
         backGlyph: view.selecting ? "close" : "back"
         backTooltip: view.selecting ? App.strings.cancel : ""
+        backShortcut: view.selecting ? leaveSelectionShortcut.nativeText : ""
         barHeight: view.barHeight
         onBackClicked: view.selecting ? browseModel.clearSelection() : view.goBack()
 
@@ -173,6 +221,7 @@ Page {
             visible: !view.selecting
             glyph: "search"
             tip: App.strings.search
+            shortcutText: findShortcut.nativeText
             onClicked: App.router.push(App.router.searchRoute())
         }
         AppBarAction {
@@ -204,6 +253,7 @@ Page {
             visible: !view.selecting
             glyph: "refresh"
             tip: App.strings.refresh
+            shortcutText: refreshShortcut.nativeText
             onClicked: browseModel.refresh()
         }
         AppBarAction {
@@ -220,6 +270,7 @@ Page {
             visible: view.selecting
             glyph: "select_all"
             tip: App.strings.selectAll
+            shortcutText: selectAllShortcut.nativeText
             onClicked: browseModel.selectAll()
         }
         AppBarAction {
@@ -255,17 +306,57 @@ Page {
             visible: view.selecting
             glyph: "bin"
             tip: App.strings.delete
+            shortcutText: deleteShortcut.nativeText
             onClicked: view.deleteSelection()
         }
     }
 
     Component { id: headerTitle; AppHeaderTitle {} }
 
-    // Only the browse view on show answers: views covered by other pages are hidden.
+    // Only the browse view on show answers: views covered by other pages are hidden, and a page
+    // over the frame or an open dialog holds them back.
+    readonly property bool shortcutsOn: view.visible && !App.router.rootCanPop
     Shortcut {
-        sequences: [StandardKey.Find]
-        enabled: view.visible && App.router.path !== "/search" && !App.router.rootCanPop
+        id: findShortcut
+        sequence: StandardKey.Find
+        enabled: view.shortcutsOn && App.router.path !== "/search"
         onActivated: App.router.push(App.router.searchRoute())
+    }
+    Shortcut {
+        id: newNoteShortcut
+        sequence: StandardKey.New
+        enabled: view.shortcutsOn && !view.selecting
+        onActivated: view.newNote()
+    }
+    Shortcut {
+        id: refreshShortcut
+        sequence: "F5"
+        enabled: view.shortcutsOn
+        onActivated: browseModel.refresh()
+    }
+    Shortcut {
+        id: selectAllShortcut
+        sequence: StandardKey.SelectAll
+        enabled: view.shortcutsOn && browseModel.count > 0
+        onActivated: browseModel.selectAll()
+    }
+    Shortcut {
+        id: leaveSelectionShortcut
+        sequence: "Escape"
+        enabled: view.shortcutsOn && view.selecting
+        onActivated: browseModel.clearSelection()
+    }
+    Shortcut {
+        id: deleteShortcut
+        sequence: StandardKey.Delete
+        enabled: view.shortcutsOn && (view.selecting || view.focusedEntry !== null)
+        onActivated: view.deleteFocusedOrSelected()
+    }
+    Shortcut {
+        id: renameShortcut
+        sequence: "F2"
+        enabled: view.shortcutsOn && !view.selecting && view.focusedEntry !== null
+        onActivated: view.renameFocused()
     }
 
     BrowseEntryMenu {
@@ -361,10 +452,28 @@ Page {
                 cellHeight: cellWidth + 36
                 // Room for the floating button below the last row.
                 bottomMargin: 88
+                activeFocusOnTab: true
+                keyNavigationEnabled: true
+                currentIndex: -1
+                onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+                onCountChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+                Keys.onReturnPressed: view.openFocused()
+                Keys.onEnterPressed: view.openFocused()
+                Keys.onSpacePressed: view.toggleFocused()
+                Keys.onMenuPressed: view.menuForFocused()
+                Keys.onPressed: event => {
+                    if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)) {
+                        view.menuForFocused()
+                        event.accepted = true
+                    }
+                }
+                Accessible.role: Accessible.List
+                Accessible.name: view.heading
                 delegate: BrowseGridCell {
                     id: cell
                     selecting: view.selecting
                     wide: view.wide
+                    keyboardCurrent: GridView.isCurrentItem && grid.activeFocus
                     onTapped: view.tapEntry(cell.kind, cell.path)
                     onLongPressed: view.pressEntry(cell.path)
                     onMenuRequested: anchor => view.showEntryMenu(anchor, cell.model)
@@ -385,10 +494,28 @@ Page {
                 bottomMargin: 88
                 model: view.gridMode ? null : browseModel
                 reuseItems: true
+                activeFocusOnTab: true
+                keyNavigationEnabled: true
+                currentIndex: -1
+                onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+                onCountChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+                Keys.onReturnPressed: view.openFocused()
+                Keys.onEnterPressed: view.openFocused()
+                Keys.onSpacePressed: view.toggleFocused()
+                Keys.onMenuPressed: view.menuForFocused()
+                Keys.onPressed: event => {
+                    if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)) {
+                        view.menuForFocused()
+                        event.accepted = true
+                    }
+                }
+                Accessible.role: Accessible.List
+                Accessible.name: view.heading
                 delegate: BrowseListRow {
                     id: row
                     selecting: view.selecting
                     wide: view.wide
+                    keyboardCurrent: ListView.isCurrentItem && list.activeFocus
                     onTapped: view.tapEntry(row.kind, row.path)
                     onLongPressed: view.pressEntry(row.path)
                     onMenuRequested: anchor => view.showEntryMenu(anchor, row.model)
@@ -416,6 +543,7 @@ Page {
         Material.background: AppTheme.primaryContainer
         Material.foreground: AppTheme.onPrimaryContainer
         onClicked: addSheet.open()
+        FocusRing { radius: 19 }
     }
 
     DropArea {

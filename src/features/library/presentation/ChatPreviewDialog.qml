@@ -29,11 +29,10 @@ AppDialog {
     contentSpacing: 0
 
     titleActions: [
-        ToolButton {
+        AppIconButton {
             objectName: "chatPreviewClose"
             icon.source: "qrc:/qt/qml/Tolvane/app/icons/close.svg"
             icon.color: AppTheme.onSurfaceVariant
-            ToolTip.visible: hovered
             ToolTip.text: App.strings.cancel
             Accessible.name: App.strings.cancel
             onClicked: dialog.close()

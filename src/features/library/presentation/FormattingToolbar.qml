@@ -8,6 +8,9 @@ import Tolvane
 Flickable {
     id: toolbar
     property var active: ({ bold: false, italic: false, strike: false })
+    // Shown in the tooltips of the two buttons that have keys.
+    property string boldShortcut
+    property string italicShortcut
     signal triggered(string action)
 
     implicitHeight: 48
@@ -17,14 +20,11 @@ Flickable {
     boundsBehavior: Flickable.StopAtBounds
     clip: true
 
-    component ToolbarButton: ToolButton {
+    component ToolbarButton: AppIconButton {
         property string name
-        property string glyph
-        property string tip
         property bool active: false
         objectName: "format_" + name
         focusPolicy: Qt.NoFocus
-        icon.source: "qrc:/qt/qml/Tolvane/app/icons/" + glyph + ".svg"
         icon.color: active ? AppTheme.onPrimaryContainer : AppTheme.onSurfaceVariant
         checked: active
         background: Rectangle {
@@ -33,8 +33,8 @@ Flickable {
             radius: 10
             color: parent.active ? AppTheme.primaryContainer : "transparent"
         }
-        ToolTip.visible: hovered
-        ToolTip.text: tip
+        Accessible.checkable: name === "bold" || name === "italic" || name === "strike"
+        Accessible.checked: active
         onClicked: toolbar.triggered(name)
     }
     component Divider: Rectangle {
@@ -49,8 +49,14 @@ Flickable {
         id: row
         height: toolbar.height
         spacing: 4
-        ToolbarButton { name: "bold"; glyph: "format_bold"; tip: App.strings.bold; active: toolbar.active.bold }
-        ToolbarButton { name: "italic"; glyph: "format_italic"; tip: App.strings.italic; active: toolbar.active.italic }
+        ToolbarButton {
+            name: "bold"; glyph: "format_bold"; tip: App.strings.bold; active: toolbar.active.bold
+            shortcutText: toolbar.boldShortcut
+        }
+        ToolbarButton {
+            name: "italic"; glyph: "format_italic"; tip: App.strings.italic; active: toolbar.active.italic
+            shortcutText: toolbar.italicShortcut
+        }
         ToolbarButton {
             name: "strike"; glyph: "format_strikethrough"; tip: App.strings.strikethrough
             active: toolbar.active.strike

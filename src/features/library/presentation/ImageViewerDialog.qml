@@ -67,11 +67,10 @@ Popup {
             Layout.fillWidth: true
             Layout.margins: 4
             spacing: 4
-            ToolButton {
+            AppIconButton {
                 objectName: "imageViewerClose"
                 icon.source: "qrc:/qt/qml/Tolvane/app/icons/close.svg"
                 icon.color: AppTheme.onSurface
-                ToolTip.visible: hovered
                 ToolTip.text: App.strings.closeAction
                 Accessible.name: App.strings.closeAction
                 onClicked: viewer.close()
@@ -85,11 +84,10 @@ Popup {
                 font.weight: AppTheme.titleWeight
                 color: AppTheme.onSurface
             }
-            ToolButton {
+            AppIconButton {
                 objectName: "imageViewerCopy"
                 icon.source: "qrc:/qt/qml/Tolvane/app/icons/copy.svg"
                 icon.color: AppTheme.onSurface
-                ToolTip.visible: hovered
                 ToolTip.text: App.strings.imageViewerCopy
                 Accessible.name: App.strings.imageViewerCopy
                 onClicked: viewer.copy()

@@ -25,7 +25,7 @@ Item {
     height: card.implicitHeight
 
     Accessible.role: Accessible.ListItem
-    Accessible.name: displayName
+    Accessible.name: App.strings.entryAccessibleName(displayName, kind, favorite)
 
     AppCard {
         id: card
@@ -76,12 +76,11 @@ Item {
                 size: 18
                 color: AppTheme.primary
             }
-            ToolButton {
+            AppIconButton {
                 objectName: "removeFavoriteButton"
                 visible: row.starButton
                 icon.source: "qrc:/qt/qml/Tolvane/app/icons/star_filled.svg"
                 icon.color: AppTheme.primary
-                ToolTip.visible: hovered
                 ToolTip.text: App.strings.removeFromFavorites
                 Accessible.name: App.strings.removeFromFavorites
                 onClicked: row.starClicked()

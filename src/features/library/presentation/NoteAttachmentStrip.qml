@@ -110,7 +110,7 @@ ListView {
         Row {
             anchors.top: frame.bottom
             anchors.horizontalCenter: frame.horizontalCenter
-            ToolButton {
+            AppIconButton {
                 objectName: "attachmentOpen"
                 width: 36
                 height: 36
@@ -118,12 +118,11 @@ ListView {
                 icon.color: AppTheme.onSurfaceVariant
                 icon.width: 18
                 icon.height: 18
-                ToolTip.visible: hovered
                 ToolTip.text: App.strings.open
                 Accessible.name: App.strings.open
                 onClicked: strip.openRequested(tile.modelData.path, tile.modelData.video)
             }
-            ToolButton {
+            AppIconButton {
                 objectName: "attachmentCopy"
                 visible: !tile.modelData.video
                 width: 36
@@ -132,12 +131,11 @@ ListView {
                 icon.color: AppTheme.onSurfaceVariant
                 icon.width: 18
                 icon.height: 18
-                ToolTip.visible: hovered
                 ToolTip.text: App.strings.copy
                 Accessible.name: App.strings.copy
                 onClicked: strip.copyRequested(tile.modelData.path)
             }
-            ToolButton {
+            AppIconButton {
                 objectName: "attachmentDelete"
                 width: 36
                 height: 36
@@ -145,7 +143,6 @@ ListView {
                 icon.color: AppTheme.error
                 icon.width: 18
                 icon.height: 18
-                ToolTip.visible: hovered
                 ToolTip.text: App.strings.delete
                 Accessible.name: App.strings.delete
                 onClicked: strip.deleteRequested(tile.modelData.path)

@@ -38,6 +38,16 @@ AppPage {
     function save() {
         editor.save(titleField.text, page.content)
     }
+    // The folder the note lives in (or is to be written in).
+    readonly property string noteFolder: {
+        if (routeQuery.dir) return routeQuery.dir
+        const path = routeQuery.path || ""
+        const slash = path.lastIndexOf("/")
+        return slash > 0 ? path.substring(0, slash) : ""
+    }
+    function newNote() {
+        if (noteFolder) App.router.push(App.router.newNoteRoute(noteFolder))
+    }
     // Puts an edit ({text, start, end}) from the editor into the content field's document in
     // place, so that undo takes it back; `joinPrevious` joins it to the change that caused it.
     function applyEdit(edit, joinPrevious) {
@@ -166,6 +176,35 @@ AppPage {
         }
     }
 
+    // Not while a page over the frame holds the keyboard; dialogs hold them back on their own.
+    readonly property bool shortcutsOn: page.visible && !App.router.rootCanPop
+    Shortcut {
+        id: saveShortcut
+        sequence: StandardKey.Save
+        enabled: page.shortcutsOn && page.editing && !editor.saving && !editor.loading
+        onActivated: page.save()
+    }
+    Shortcut {
+        id: newNoteShortcut
+        sequence: StandardKey.New
+        enabled: page.shortcutsOn && page.noteFolder.length > 0
+        onActivated: page.newNote()
+    }
+
+    // The toolbar's bold and italic, from the content field.
+    Shortcut {
+        id: boldShortcut
+        sequence: StandardKey.Bold
+        enabled: page.shortcutsOn && page.editing && contentArea.activeFocus
+        onActivated: page.runFormat("bold")
+    }
+    Shortcut {
+        id: italicShortcut
+        sequence: StandardKey.Italic
+        enabled: page.shortcutsOn && page.editing && contentArea.activeFocus
+        onActivated: page.runFormat("italic")
+    }
+
     Component { id: separatorDialog; NoteSeparatorDialog {} }
     ChatPreviewDialog { id: chatPreview }
     ImageViewerDialog { id: imageViewer }
@@ -176,23 +215,22 @@ AppPage {
         title: page.editing ? (editor.isNew ? App.strings.newNoteTitle : App.strings.editNoteTitle) : editor.fileTitle
         onBackClicked: page.close()
 
-        ToolButton {
+        AppIconButton {
             objectName: "editButton"
             visible: !page.editing
             enabled: !editor.loading
             icon.source: "qrc:/qt/qml/Tolvane/app/icons/edit.svg"
             icon.color: AppTheme.onSurface
-            ToolTip.visible: hovered
             ToolTip.text: App.strings.edit
             onClicked: page.startEditing()
         }
-        ToolButton {
+        AppIconButton {
             objectName: "saveBarButton"
             visible: page.editing && !editor.saving
             icon.source: "qrc:/qt/qml/Tolvane/app/icons/check.svg"
             icon.color: AppTheme.onSurface
-            ToolTip.visible: hovered
-            ToolTip.text: App.strings.save
+            tip: App.strings.save
+            shortcutText: saveShortcut.nativeText
             onClicked: page.save()
         }
         BusyIndicator {
@@ -209,12 +247,11 @@ AppPage {
             tip: App.strings.share
             onClicked: Sharing.shareWithFeedback(shareButton, editor.activeAttachments(), editor.rendered(page.content))
         }
-        ToolButton {
+        AppIconButton {
             id: moreButton
             objectName: "moreButton"
             icon.source: "qrc:/qt/qml/Tolvane/app/icons/more_vert.svg"
             icon.color: AppTheme.onSurface
-            ToolTip.visible: hovered
             ToolTip.text: App.strings.more
             onClicked: moreMenu.open()
             ThemedMenu {
@@ -244,6 +281,12 @@ AppPage {
                     text: App.strings.copyPlainText
                     enabled: !page.emptyNote
                     onTriggered: editor.copyNote(page.content, false)
+                }
+                MenuItem {
+                    objectName: "menuCopyPlain"
+                    text: App.strings.copyAsPlainText
+                    enabled: !page.emptyNote
+                    onTriggered: editor.copyNotePlain(page.content)
                 }
                 MenuItem {
                     objectName: "menuCopyWithMedia"
@@ -316,12 +359,11 @@ AppPage {
                             selectionColor: AppTheme.primaryContainer
                             selectedTextColor: AppTheme.onPrimaryContainer
                         }
-                        ToolButton {
+                        AppIconButton {
                             objectName: "copyPiece"
                             Layout.alignment: Qt.AlignTop
                             icon.source: "qrc:/qt/qml/Tolvane/app/icons/copy.svg"
                             icon.color: AppTheme.onSurfaceVariant
-                            ToolTip.visible: hovered
                             ToolTip.text: App.strings.copy
                             onClicked: editor.copyText(piece.modelData)
                         }
@@ -354,6 +396,8 @@ AppPage {
                 active: contentArea.selectedText.length === 0
                         ? { bold: editor.pendingBold, italic: editor.pendingItalic, strike: editor.pendingStrike }
                         : editor.styleOf(contentArea.selectedText)
+                boldShortcut: boldShortcut.nativeText
+                italicShortcut: italicShortcut.nativeText
                 onTriggered: action => page.runFormat(action)
             }
             Rectangle {

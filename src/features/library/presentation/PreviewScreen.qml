@@ -100,17 +100,20 @@ AppPage {
     }
 
     Shortcut {
+        id: previousShortcut
         sequence: "Left"
         enabled: page.visible && !page.zoomed
         onActivated: page.previous()
     }
     Shortcut {
+        id: nextShortcut
         sequence: "Right"
         enabled: page.visible && !page.zoomed
         onActivated: page.next()
     }
     Shortcut {
-        sequences: [StandardKey.Delete]
+        id: deleteShortcut
+        sequence: StandardKey.Delete
         enabled: page.visible && pager.count > 0
         onActivated: page.deleteCurrent()
     }
@@ -190,6 +193,7 @@ AppPage {
             enabled: !previewModel.deleting
             glyph: "bin"
             tip: App.strings.delete
+            shortcutText: deleteShortcut.nativeText
             onClicked: page.deleteCurrent()
         }
     }
@@ -241,8 +245,10 @@ AppPage {
         icon.source: "qrc:/qt/qml/Tolvane/app/icons/chevron_left.svg"
         icon.color: AppTheme.onSurface
         Material.background: AppTheme.surfaceContainerHighest
+        // The arrow keys page already; Tab does not stop here.
+        focusPolicy: Qt.NoFocus
         ToolTip.visible: hovered
-        ToolTip.text: App.strings.previous
+        ToolTip.text: App.strings.previous + " (" + previousShortcut.nativeText + ")"
         Accessible.name: App.strings.previous
         onClicked: page.previous()
     }
@@ -257,8 +263,9 @@ AppPage {
         icon.source: "qrc:/qt/qml/Tolvane/app/icons/chevron_right.svg"
         icon.color: AppTheme.onSurface
         Material.background: AppTheme.surfaceContainerHighest
+        focusPolicy: Qt.NoFocus
         ToolTip.visible: hovered
-        ToolTip.text: App.strings.next
+        ToolTip.text: App.strings.next + " (" + nextShortcut.nativeText + ")"
         Accessible.name: App.strings.next
         onClicked: page.next()
     }

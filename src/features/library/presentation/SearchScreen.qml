@@ -9,6 +9,7 @@ import Tolvane
 AppPage {
     id: page
     objectName: "searchScreen"
+    handlesFind: true
     readonly property alias results: searchModel
     readonly property bool prompting: searchModel.query.length === 0 && searchModel.filter === "all"
 
@@ -85,13 +86,12 @@ AppPage {
                 }
             }
             trailing: Component {
-                ToolButton {
+                AppIconButton {
                     objectName: "clearSearchButton"
                     visible: field.text.length > 0
                     icon.source: "qrc:/qt/qml/Tolvane/app/icons/close.svg"
                     icon.color: AppTheme.onSurfaceVariant
                     focusPolicy: Qt.NoFocus
-                    ToolTip.visible: hovered
                     ToolTip.text: App.strings.clear
                     Accessible.name: App.strings.clear
                     onClicked: {

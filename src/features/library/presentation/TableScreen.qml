@@ -83,13 +83,15 @@ AppPage {
     onNarrowChanged: relayout()
 
     Shortcut {
-        sequences: [StandardKey.Save]
-        enabled: page.visible && editor.editing && !editor.saving
+        id: saveShortcut
+        sequence: StandardKey.Save
+        enabled: page.visible && !App.router.rootCanPop && editor.editing && !editor.saving
         onActivated: editor.save()
     }
     Shortcut {
+        id: leaveEditingShortcut
         sequence: "Escape"
-        enabled: page.visible && editor.editing && !editor.saving
+        enabled: page.visible && !App.router.rootCanPop && editor.editing && !editor.saving
         onActivated: editor.editing = false
     }
     // The keyboard's way to the edit button's long press.
@@ -112,7 +114,8 @@ AppPage {
             enabled: !editor.saving
             glyph: editor.editing ? "close" : "edit"
             tip: editor.editing ? App.strings.cancel : App.strings.edit
-            ToolTip.visible: hovered && !hiddenHint.visible
+            shortcutText: editor.editing ? leaveEditingShortcut.nativeText : ""
+            ToolTip.visible: (hovered || visualFocus) && !hiddenHint.visible
             onClicked: editor.toggleEditing()
             onPressAndHold: editor.toggleShowHidden()
 
@@ -129,6 +132,7 @@ AppPage {
             visible: editor.editing && !editor.saving
             glyph: "check"
             tip: App.strings.save
+            shortcutText: saveShortcut.nativeText
             onClicked: editor.save()
         }
         BusyIndicator {

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/formatting/note_separator.h"
 #include "core/formatting/text_operations.h"
+#include "core/formatting/unicode_styler.h"
 #include "core/l10n/error_text.h"
 #include "core/services/detached.h"
 #include "features/library/domain/library_entry.h"
@@ -485,6 +486,11 @@ void NoteEditor::copyText(const QString &text)
 void NoteEditor::copyNote(const QString &content, bool withMedia)
 {
     _run(copyTask(rendered(content), withMedia ? activeAttachments() : QStringList()));
+}
+
+void NoteEditor::copyNotePlain(const QString &content)
+{
+    _run(copyTask(UnicodeStyler::plainText(rendered(content)), {}));
 }
 
 void NoteEditor::copyAttachment(const QString &path)

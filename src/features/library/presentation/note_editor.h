@@ -127,6 +127,8 @@ public:
 
     Q_INVOKABLE void copyText(const QString &text);
     Q_INVOKABLE void copyNote(const QString &content, bool withMedia);
+    // The rendered note with its styled letters folded back to plain ones, no media.
+    Q_INVOKABLE void copyNotePlain(const QString &content);
     Q_INVOKABLE void copyAttachment(const QString &path);
 
     // The Task forms of the invokables, for the tests.

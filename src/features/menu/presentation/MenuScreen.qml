@@ -36,7 +36,10 @@ AppPage {
                     implicitHeight: 56
                     leftPadding: 16
                     rightPadding: 16
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.name: modelData.title
                     onClicked: App.router.go(modelData.path)
+                    FocusRing { anchors.margins: 2 }
                     contentItem: RowLayout {
                         spacing: 16
                         AppIcon { glyph: modelData.glyph; color: AppTheme.primary }

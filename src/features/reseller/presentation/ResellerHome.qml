@@ -8,6 +8,9 @@ AppPage {
     id: page
     objectName: "resellerHome"
 
+    Keys.onReturnPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
+    Keys.onEnterPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
+
     function signOut() {
         Dialogs.showConfirmDialog(page, App.strings.cancel, App.strings.resellerSignOut,
                                   App.strings.resellerSignOutTitle,

@@ -8,6 +8,9 @@ AppPage {
     id: page
     objectName: "resellerLoginScreen"
 
+    Keys.onReturnPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
+    Keys.onEnterPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
+
     header: AppBar {
         title: App.strings.accessPro
         showBack: true

@@ -72,12 +72,15 @@ AppPage {
                 title: App.strings.workspaceFolder
                 subtitle: page.workspaceText
                 hoverEnabled: false
+                // Does nothing when pressed, but Tab stops here so that the folder is read out.
+                focusPolicy: Qt.TabFocus
             }
             SettingsTile {
                 objectName: "changeWorkspaceRow"
                 Layout.fillWidth: true
                 glyph: "folders"
                 title: App.strings.changeWorkspace
+                focusPolicy: Qt.StrongFocus
                 onClicked: picker.pick(App.strings.changeWorkspace)
                 AppIcon { glyph: "chevron_right"; color: AppTheme.onSurfaceVariant }
             }
@@ -93,6 +96,7 @@ AppPage {
                 title: App.strings.theme
                 SettingsDropDown {
                     objectName: "themeDropDown"
+                    Accessible.name: App.strings.theme
                     values: ["system", "light", "dark"]
                     labels: [App.strings.themeSystem, App.strings.themeLight, App.strings.themeDark]
                     current: App.settings.themeMode
@@ -104,6 +108,7 @@ AppPage {
                 title: App.strings.defaultView
                 SettingsDropDown {
                     objectName: "viewDropDown"
+                    Accessible.name: App.strings.defaultView
                     values: ["grid", "list"]
                     labels: [App.strings.viewGrid, App.strings.viewList]
                     current: App.settings.viewMode
@@ -115,6 +120,7 @@ AppPage {
                 title: App.strings.language
                 SettingsDropDown {
                     objectName: "languageDropDown"
+                    Accessible.name: App.strings.language
                     values: ["mg", "fr", "en"]
                     labels: [App.strings.malagasy, App.strings.french, App.strings.english]
                     current: App.settings.languageCode
@@ -126,6 +132,7 @@ AppPage {
                 Layout.fillWidth: true
                 title: App.strings.noteSeparator
                 subtitle: page.separatorText
+                focusPolicy: Qt.StrongFocus
                 onClicked: page.openSeparatorDialog()
                 AppIcon { glyph: "chevron_right"; color: AppTheme.onSurfaceVariant }
             }
@@ -171,6 +178,7 @@ AppPage {
                 title: App.strings.cleanedCopyNames
                 SettingsDropDown {
                     objectName: "copyNamesDropDown"
+                    Accessible.name: App.strings.cleanedCopyNames
                     values: ["suffix", "random"]
                     labels: [App.strings.copyNameSuffix, App.strings.copyNameRandom]
                     current: App.settings.randomCopyNames ? "random" : "suffix"
@@ -191,6 +199,7 @@ AppPage {
                 glyph: "assistant"
                 title: App.strings.assistantSettings
                 subtitle: App.strings.assistantSettingsHint
+                focusPolicy: Qt.StrongFocus
                 onClicked: AssistantFlow.openAssistantSettings(page)
                 AppIcon { glyph: "chevron_right"; color: AppTheme.onSurfaceVariant }
             }
@@ -200,6 +209,7 @@ AppPage {
                 glyph: "wallet"
                 title: App.strings.feeTariffs
                 subtitle: App.strings.feeTariffsHint
+                focusPolicy: Qt.StrongFocus
                 onClicked: page.pushOverFrame("TariffsSettingsScreen", {})
                 AppIcon { glyph: "chevron_right"; color: AppTheme.onSurfaceVariant }
             }
@@ -209,12 +219,12 @@ AppPage {
                 glyph: "info"
                 title: "Tolvane"
                 subtitle: "Tolvane"
+                focusPolicy: Qt.StrongFocus
                 onClicked: App.router.go("/about")
-                ToolButton {
+                AppIconButton {
                     objectName: "aboutHelpButton"
                     icon.source: "qrc:/qt/qml/Tolvane/app/icons/help.svg"
                     icon.color: AppTheme.onSurfaceVariant
-                    ToolTip.visible: hovered
                     ToolTip.text: App.strings.aboutTitle
                     onClicked: App.router.go("/about")
                 }

@@ -15,6 +15,10 @@ ItemDelegate {
     leftPadding: 16
     rightPadding: 16
     hoverEnabled: true
+    // Rows that act when pressed take the keyboard; rows holding a control leave it to that control.
+    focusPolicy: Qt.NoFocus
+    Accessible.name: title
+    Accessible.description: subtitle
 
     contentItem: RowLayout {
         id: content
@@ -48,4 +52,5 @@ ItemDelegate {
         }
         RowLayout { id: trailingRow; spacing: 4 }
     }
+    FocusRing { anchors.margins: 2 }
 }

@@ -29,6 +29,14 @@ AppPage {
         onLoadFailed: { Ui.clearSnacks(); Ui.showSnack(App.strings.genericError) }
     }
     Component.onCompleted: taskEditor.load()
+
+    Shortcut {
+        sequences: [StandardKey.Save]
+        enabled: page.visible && taskEditor.found
+        onActivated: taskEditor.saveNow()
+    }
+    Keys.onReturnPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
+    Keys.onEnterPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
     // Saved as the page starts leaving (an immediate pop skips Deactivating), before the list
     // below shows again and reloads.
     StackView.onStatusChanged: if (StackView.status === StackView.Deactivating
@@ -127,14 +135,13 @@ AppPage {
                                 minLines: blockCard.checklist ? 1 : 2
                                 onEdited: text => taskEditor.setBlockText(blockCard.blockId, text)
                             }
-                            ToolButton {
+                            AppBarAction {
                                 objectName: "deleteBlock"
                                 visible: page.editing
                                 Layout.alignment: Qt.AlignTop
-                                icon.source: "qrc:/qt/qml/Tolvane/app/icons/close.svg"
+                                glyph: "close"
+                                tip: App.strings.deleteBlock
                                 icon.color: AppTheme.onSurfaceVariant
-                                ToolTip.visible: hovered
-                                ToolTip.text: App.strings.deleteBlock
                                 onClicked: taskEditor.removeBlock(blockCard.blockId)
                             }
                         }
@@ -149,6 +156,9 @@ AppPage {
                                 CheckBox {
                                     id: tick
                                     objectName: "itemCheck"
+                                    // Named by its item, or as an item while it has no text.
+                                    Accessible.name: itemRow.modelData.text.length > 0 ? itemRow.modelData.text
+                                                                                       : App.strings.checklistItemHint
                                     checked: itemRow.modelData.done
                                     onToggled: taskEditor.setItemDone(blockCard.blockId, itemRow.modelData.id, checked)
                                 }
@@ -175,10 +185,11 @@ AppPage {
                                         function onFocusItemIdChanged() { itemField.takeFocus() }
                                     }
                                 }
-                                ToolButton {
+                                AppBarAction {
                                     objectName: "removeItem"
                                     visible: page.editing
-                                    icon.source: "qrc:/qt/qml/Tolvane/app/icons/close.svg"
+                                    glyph: "close"
+                                    tip: App.strings.removeItem
                                     icon.color: AppTheme.onSurfaceVariant
                                     icon.width: 18
                                     icon.height: 18

@@ -30,6 +30,9 @@ AppPage {
     StackView.onActivated: taskList.reload()
     onVisibleChanged: if (visible) taskList.reload()
 
+    Keys.onReturnPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
+    Keys.onEnterPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
+
     header: AppBar {
         title: App.strings.tasks
         showBack: true
@@ -55,7 +58,7 @@ AppPage {
         clip: true
         bottomMargin: 88
         model: taskList
-        delegate: AppCard {
+        delegate: AbstractButton {
             id: card
             required property string taskId
             required property string title
@@ -63,48 +66,65 @@ AppPage {
             required property int done
             objectName: "taskCard"
             width: ListView.view.width
-            padding: 16
-            RowLayout {
-                anchors.fill: parent
-                spacing: 12
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 6
-                    Label {
-                        objectName: "taskTitle"
+            // The card opens its task, from the mouse, Space or Enter; screen readers hear its
+            // title and progress.
+            focusPolicy: Qt.StrongFocus
+            Accessible.name: taskTitle.text + (total > 0 ? ", " + taskCount.text : "")
+            onClicked: page.open(card.taskId)
+            padding: 0
+            background: Rectangle {
+                objectName: "taskCardFocus"
+                radius: AppTheme.cardRadius
+                color: "transparent"
+                border.width: 2
+                border.color: AppTheme.primary
+                visible: card.visualFocus
+                z: 1
+            }
+            contentItem: AppCard {
+                padding: 16
+                RowLayout {
+                    anchors.fill: parent
+                    spacing: 12
+                    ColumnLayout {
                         Layout.fillWidth: true
-                        text: card.title.length > 0 ? card.title : App.strings.untitledTask
-                        maximumLineCount: 2
-                        wrapMode: Text.Wrap
-                        elide: Text.ElideRight
-                        font.pixelSize: 16
-                        font.weight: AppTheme.titleWeight
-                        color: AppTheme.onSurface
+                        spacing: 6
+                        Label {
+                            id: taskTitle
+                            objectName: "taskTitle"
+                            Layout.fillWidth: true
+                            text: card.title.length > 0 ? card.title : App.strings.untitledTask
+                            maximumLineCount: 2
+                            wrapMode: Text.Wrap
+                            elide: Text.ElideRight
+                            font.pixelSize: 16
+                            font.weight: AppTheme.titleWeight
+                            color: AppTheme.onSurface
+                        }
+                        ProgressBar {
+                            objectName: "taskProgress"
+                            visible: card.total > 0
+                            Layout.fillWidth: true
+                            value: card.total > 0 ? card.done / card.total : 0
+                        }
+                        Label {
+                            id: taskCount
+                            objectName: "taskCount"
+                            visible: card.total > 0
+                            text: card.done + "/" + card.total
+                            color: AppTheme.onSurfaceVariant
+                        }
                     }
-                    ProgressBar {
-                        objectName: "taskProgress"
-                        visible: card.total > 0
-                        Layout.fillWidth: true
-                        value: card.total > 0 ? card.done / card.total : 0
+                    AppBarAction {
+                        objectName: "deleteTask"
+                        visible: App.editMode.enabled
+                        glyph: "bin"
+                        tip: App.strings.delete
+                        icon.color: AppTheme.error
+                        onClicked: page.confirmDelete(card.taskId, card.title)
                     }
-                    Label {
-                        objectName: "taskCount"
-                        visible: card.total > 0
-                        text: card.done + "/" + card.total
-                        color: AppTheme.onSurfaceVariant
-                    }
-                }
-                ToolButton {
-                    objectName: "deleteTask"
-                    visible: App.editMode.enabled
-                    icon.source: "qrc:/qt/qml/Tolvane/app/icons/bin.svg"
-                    icon.color: AppTheme.error
-                    ToolTip.visible: hovered
-                    ToolTip.text: App.strings.delete
-                    onClicked: page.confirmDelete(card.taskId, card.title)
                 }
             }
-            TapHandler { onTapped: page.open(card.taskId) }
         }
     }
 

@@ -217,11 +217,16 @@ void TaskEditor::addChecklist()
     _changed(true);
 }
 
-void TaskEditor::close()
+void TaskEditor::saveNow()
 {
     _timer.stop();
     if (_dirty)
         _save();
+}
+
+void TaskEditor::close()
+{
+    saveNow();
 }
 
 void TaskEditor::_save()

@@ -59,7 +59,9 @@ public:
     Q_INVOKABLE void removeBlock(const QString &blockId);
     Q_INVOKABLE void addTextBlock();
     Q_INVOKABLE void addChecklist();
-    // Saves a pending change now; called when the screen closes.
+    // Saves a pending change now (Ctrl+S), without waiting for the pause.
+    Q_INVOKABLE void saveNow();
+    // Saves a pending change; called when the screen closes.
     Q_INVOKABLE void close();
 
     QCoro::Task<void> loadTask();
