@@ -19,6 +19,10 @@
 #include "features/cleaner/data/formats/tiff_handler.h"
 #include "features/cleaner/data/formats/webp_handler.h"
 #include "features/cleaner/data/signature_scanner.h"
+#include "features/cleaner/data/formats/audio/flac_handler.h"
+#include "features/cleaner/data/formats/audio/mp3_handler.h"
+#include "features/cleaner/data/formats/audio/ogg_handler.h"
+#include "features/cleaner/data/formats/audio/wav_handler.h"
 
 namespace blanqo {
 
@@ -56,6 +60,10 @@ const HandlerTable &HandlerTable::standard()
     static const MatroskaHandler matroska;
     static const AviHandler avi;
     static const PdfHandler pdf;
+    static const Mp3Handler mp3;
+    static const FlacHandler flac;
+    static const OggHandler ogg;
+    static const WavHandler wav;
     static const HandlerTable table = [] {
         HandlerTable t;
         t.set(MediaFormat::jpeg, &jpeg);
@@ -68,6 +76,10 @@ const HandlerTable &HandlerTable::standard()
         t.set(MediaFormat::matroska, &matroska);
         t.set(MediaFormat::avi, &avi);
         t.set(MediaFormat::pdf, &pdf);
+        t.set(MediaFormat::mp3, &mp3);
+        t.set(MediaFormat::flac, &flac);
+        t.set(MediaFormat::ogg, &ogg);
+        t.set(MediaFormat::wav, &wav);
         return t;
     }();
     return table;

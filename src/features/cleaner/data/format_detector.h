@@ -11,7 +11,8 @@ class FormatDetector {
 public:
     static constexpr size_t kHeadLength = 16;
 
-    // Reads at most the first 16 bytes; errors of opening or reading propagate.
+    // Reads at most the first 16 bytes, and 4 more after an ID3v2 tag; errors of opening or
+    // reading propagate.
     static MediaFormat detect(const std::filesystem::path &path);
     static MediaFormat detectBytes(ByteView head);
 };

@@ -15,6 +15,10 @@ std::string_view mediaFormatName(MediaFormat format)
     case MediaFormat::matroska: return "matroska";
     case MediaFormat::avi: return "avi";
     case MediaFormat::pdf: return "pdf";
+    case MediaFormat::mp3: return "mp3";
+    case MediaFormat::flac: return "flac";
+    case MediaFormat::ogg: return "ogg";
+    case MediaFormat::wav: return "wav";
     case MediaFormat::unknown: return "unknown";
     }
     return "unknown";
