@@ -80,7 +80,7 @@ MetadataCategory tagCategory(std::string_view rawKey)
         return MetadataCategory::thumbnail;
     }
     if (contains(key, "date") || contains(key, "year") || contains(key, "time") ||
-        anyOf(key, {"tdrc", "tdrl", "tden", "tdor", "tory", "tdtg", "tda", "tim", "trd", "tor", "tye", "icrd", "idit"})) {
+        anyOf(key, {"tyer", "tdat", "tdrc", "tdrl", "tden", "tdor", "tory", "tdtg", "tda", "tim", "trd", "tor", "tye", "icrd", "idit"})) {
         return MetadataCategory::dateTime;
     }
     if (contains(key, "encod") || contains(key, "software") || contains(key, "originator") ||

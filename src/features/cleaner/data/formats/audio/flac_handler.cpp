@@ -43,7 +43,7 @@ void reportPicture(ByteView b, uint64_t length, std::vector<MetadataFinding> &fi
                 const std::string text = utf8Text(b, desc + 4, dims);
                 if (!text.empty()) f.entries.push_back({"Description", text});
             }
-            f.entries.insert(f.entries.begin(), {"Picture", value + ", " + sizeLabel(int64_t(length))});
+            f.entries.insert(f.entries.begin(), {"Picture", value});
         }
     }
     findings.push_back(std::move(f));
