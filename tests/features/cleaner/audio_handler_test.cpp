@@ -82,13 +82,28 @@ TEST(Mp3Handler, EveryTagKindIsLeftOutAndTheFramesStayByteForByte)
                                      id3v1("Old title", "Old artist", "1999")});
     const AudioCopy c = clean(mp3, input);
     EXPECT_EQ(c.copy, frames);
-    EXPECT_THAT(labels(c.result), ElementsAre("comment:ID3v2.3 tag", "thumbnail:ID3v2.3 tag", "comment:ID3v1 tag",
-                                              "dateTime:ID3v1 tag", "comment:Lyrics3 tag", "comment:APEv2 tag",
-                                              "dateTime:APEv2 tag", "gps:ID3v2.4 tag", "comment:ID3v2.4 tag"));
-    EXPECT_THAT(entries(c.result), ElementsAre("TPE1=Alice Rabe", "APIC=image/jpeg, 4 B", "Title=Old title", "Artist=Old artist",
-                                               "Year=1999", "Artist=Ape Artist", "Year=2021", "TXXX:location=-18.91,47.52",
-                                               "COMM=between frames"));
+    EXPECT_THAT(labels(c.result), ElementsAre("comment:ID3v2.3 tag", "thumbnail:ID3v2.3 tag", "comment:ID3v2.4 tag",
+                                              "gps:ID3v2.4 tag", "comment:ID3v1 tag", "dateTime:ID3v1 tag",
+                                              "comment:Lyrics3 tag", "comment:APEv2 tag", "dateTime:APEv2 tag"));
+    EXPECT_THAT(entries(c.result), ElementsAre("TPE1=Alice Rabe", "APIC=image/jpeg, 4 B", "COMM=between frames",
+                                               "TXXX:location=-18.91,47.52", "Title=Old title", "Artist=Old artist",
+                                               "Year=1999", "Artist=Ape Artist", "Year=2021"));
     EXPECT_EQ(c.result.findings.front().byteCount, int64_t(v23.size()));
+}
+
+// Audio bytes may spell a tag's signature where a tag at the end would start: frames are
+// walked first, so only what follows the last frame can be a tag.
+TEST(Mp3Handler, TagSignaturesInsideTheFramesAreAudio)
+{
+    for (const auto &[name, signature, fromEnd] : {std::tuple{"ID3v1", "TAG", 128}, std::tuple{"APE", "APETAGEXxxxx", 32},
+                                                   std::tuple{"Lyrics3", "LYRICS200", 9}}) {
+        Bytes frames = mpegFrames(4);
+        const Bytes sig = text(signature);
+        std::copy(sig.begin(), sig.end(), frames.end() - fromEnd);
+        const AudioCopy c = clean(mp3, frames);
+        EXPECT_EQ(c.copy, frames) << name;
+        EXPECT_TRUE(c.result.findings.empty()) << name;
+    }
 }
 
 TEST(Mp3Handler, AnEncoderHeaderFrameIsKeptAndNotedAsHarmless)
@@ -264,6 +279,8 @@ TEST(AudioHandlers, DamagedOrHostileInputIsRefusedWithAShortMessage)
         {"mp3 tag larger than the file", &mp3, concatBytes({text("ID3"), Bytes{3, 0, 0}, syncsafe(1 << 27), frames}),
          "ID3v2 tag runs past the end of the file"},
         {"mp3 bytes between frames", &mp3, concatBytes({frames, text("garbage!"), frames}), "Damaged MPEG audio stream"},
+        {"mp3 bytes between frames and tags", &mp3, concatBytes({frames, text("garbage!"), id3v1("t", "a", "2000")}),
+         "Damaged MPEG audio stream"},
         {"mp3 APE size past the start", &mp3, concatBytes({frames, text("APETAGEX"), le32(2000), le32(1 << 30), le32(1), le32(0), Bytes(8, 0)}),
          "APE tag runs past the start of the file"},
         {"mp3 tags only", &mp3, id3Tag(3, 0, Bytes(20, 0)), "No MPEG audio frame found"},

@@ -93,78 +93,77 @@ void reportApe(const ByteSource &source, uint64_t itemsAt, uint64_t itemsLength,
     tag.flush(findings);
 }
 
-struct Layout {
-    uint64_t start = 0;
-    uint64_t end = 0;
+class TagCount {
+public:
+    void operator()()
+    {
+        if (++tags_ > CleanerLimits::maxMp3Tags) throw FormatError("Too many tags in the MP3 file");
+    }
+
+private:
+    int tags_ = 0;
 };
 
-// Takes the tags off both ends of the file, reporting them; what lies between is audio.
-Layout stripTags(const ByteSource &source, Window &w, std::vector<MetadataFinding> &findings)
+// Takes the ID3v2 tags off the start, reporting them; gives where the audio begins.
+uint64_t frontTags(const ByteSource &source, Window &w, TagCount &count, std::vector<MetadataFinding> &findings)
 {
-    Layout l{0, source.length()};
-    int tags = 0;
-    const auto count = [&] {
-        if (++tags > CleanerLimits::maxMp3Tags) throw FormatError("Too many tags in the MP3 file");
-    };
-    while (const uint8_t *h = w.at(l.start, 10)) {
+    uint64_t start = 0;
+    while (const uint8_t *h = w.at(start, 10)) {
         if (!startsWith(h, "ID3")) break;
         const auto length = id3v2Length(ByteView(h, 10));
         if (!length) throw FormatError("Damaged ID3v2 tag");
-        if (*length > l.end - l.start) throw FormatError("ID3v2 tag runs past the end of the file");
+        if (*length > source.length() - start) throw FormatError("ID3v2 tag runs past the end of the file");
         count();
-        reportId3v2(source, l.start, *length, findings);
-        l.start += *length;
+        reportId3v2(source, start, *length, findings);
+        start += *length;
     }
+    return start;
+}
+
+// Takes the tags off the end of [from, end) as long as they are recognised, reporting them; gives
+// the end of what remains. Only looked for where the frames stop, since audio bytes can spell a
+// tag's signature anywhere.
+uint64_t endTags(const ByteSource &source, Window &w, uint64_t from, uint64_t end, TagCount &count,
+                 std::vector<MetadataFinding> &findings)
+{
     for (;;) {
-        const uint64_t room = l.end - l.start;
-        if (room >= 128 && startsWith(w.at(l.end - 128, 128), "TAG")) {
+        const uint64_t room = end - from;
+        if (room >= 128 && startsWith(w.at(end - 128, 128), "TAG")) {
             count();
-            reportId3v1(w.at(l.end - 128, 128), findings);
-            l.end -= 128;
-            if (l.end - l.start >= 227 && startsWith(w.at(l.end - 227, 227), "TAG+")) {
-                reportEnhancedId3v1(w.at(l.end - 227, 227), findings);
-                l.end -= 227;
+            reportId3v1(w.at(end - 128, 128), findings);
+            end -= 128;
+            if (end - from >= 227 && startsWith(w.at(end - 227, 227), "TAG+")) {
+                reportEnhancedId3v1(w.at(end - 227, 227), findings);
+                end -= 227;
             }
             continue;
         }
-        if (room >= 32 && startsWith(w.at(l.end - 32, 32), "APETAGEX")) {
-            const uint8_t *f = w.at(l.end - 32, 32);
+        if (room >= 32 && startsWith(w.at(end - 32, 32), "APETAGEX")) {
+            const uint8_t *f = w.at(end - 32, 32);
             const uint32_t version = le32At(f + 8), size = le32At(f + 12), items = le32At(f + 16), flags = le32At(f + 20);
             const uint64_t total = uint64_t(size) + ((flags & 0x80000000u) ? 32 : 0);
             if (size < 32 || total > room) throw FormatError("APE tag runs past the start of the file");
             count();
-            reportApe(source, l.end - size, size - 32, version, items, total, findings);
-            l.end -= total;
+            reportApe(source, end - size, size - 32, version, items, total, findings);
+            end -= total;
             continue;
         }
-        if (room >= 15 + 11 && startsWith(w.at(l.end - 9, 9), "LYRICS200")) {
-            const uint8_t *d = w.at(l.end - 15, 6);
+        if (room >= 15 + 11 && startsWith(w.at(end - 9, 9), "LYRICS200")) {
+            const uint8_t *d = w.at(end - 15, 6);
             uint64_t size = 0;
             if (!std::all_of(d, d + 6, [](uint8_t c) { return c >= '0' && c <= '9'; })) break;
             for (int i = 0; i < 6; ++i) size = size * 10 + uint64_t(d[i] - '0');
-            if (size < 11 || size + 15 > room || !startsWith(w.at(l.end - 15 - size, 11), "LYRICSBEGIN")) {
+            if (size < 11 || size + 15 > room || !startsWith(w.at(end - 15 - size, 11), "LYRICSBEGIN")) {
                 throw FormatError("Damaged Lyrics3 tag");
             }
             count();
             findings.push_back({MetadataCategory::comment, "Lyrics3 tag", int64_t(size + 15), true, {}});
-            l.end -= size + 15;
+            end -= size + 15;
             continue;
         }
-        if (room >= 20 && startsWith(w.at(l.end - 10, 10), "3DI")) {
-            Bytes header(w.at(l.end - 10, 10), w.at(l.end - 10, 10) + 10);
-            std::memcpy(header.data(), "ID3", 3);
-            const auto length = id3v2Length(header);
-            if (!length || *length > room || !startsWith(w.at(l.end - *length, 3), "ID3")) {
-                throw FormatError("Damaged ID3v2 tag");
-            }
-            count();
-            reportId3v2(source, l.end - *length, *length, findings);
-            l.end -= *length;
-            continue;
-        }
-        break;
+        return end;
     }
-    return l;
+    return end;
 }
 
 void reportEncoderHeader(const uint8_t *frame, size_t length, std::vector<MetadataFinding> &findings)
@@ -189,40 +188,48 @@ HandlerResult Mp3Handler::run(const ByteSource &input, ByteTarget *out) const
 {
     HandlerResult result;
     Window w(input);
-    const Layout l = stripTags(input, w, result.findings);
+    TagCount count;
+    const uint64_t total = input.length();
+    const uint64_t start = frontTags(input, w, count, result.findings);
 
     std::vector<Piece> pieces;
-    uint64_t run = l.start;
+    uint64_t run = start, end = total;
     uint64_t frames = 0;
-    for (uint64_t pos = l.start; pos < l.end;) {
-        if (l.end - pos < 4) throw FormatError("Truncated MPEG audio frame");
-        const uint8_t *h = w.at(pos, 4);
-        const uint32_t length = frameLength(h);
+    for (uint64_t pos = start; pos < end;) {
+        const uint8_t *h = w.at(pos, size_t(std::min<uint64_t>(4, end - pos)));
+        const uint32_t length = end - pos >= 4 ? frameLength(h) : 0;
         if (length >= 4) {
-            if (length > l.end - pos) throw FormatError("Truncated MPEG audio frame");
-            if (frames++ == 0) reportEncoderHeader(w.at(pos, std::min<uint64_t>(length, Window::kSpan)),
-                                                   size_t(std::min<uint64_t>(length, Window::kSpan)), result.findings);
+            if (length > end - pos) throw FormatError("Truncated MPEG audio frame");
+            if (frames++ == 0) {
+                const size_t head = size_t(std::min<uint64_t>(length, Window::kSpan));
+                reportEncoderHeader(w.at(pos, head), head, result.findings);
+            }
             pos += length;
             continue;
         }
-        if (startsWith(h, "ID3")) {
+        // ID3v2 between frames, or appended after them with its footer.
+        if (end - pos >= 10 && startsWith(h, "ID3")) {
             const uint8_t *t = w.at(pos, 10);
-            const auto tag = t ? id3v2Length(ByteView(t, 10)) : std::nullopt;
-            if (!tag || *tag > l.end - pos) throw FormatError("Damaged ID3v2 tag");
+            const auto tag = id3v2Length(ByteView(t, 10));
+            if (!tag || *tag > end - pos) throw FormatError("Damaged ID3v2 tag");
+            count();
             reportId3v2(input, pos, *tag, result.findings);
             pieces.push_back({run, pos - run, {}});
             pos += *tag;
             run = pos;
             continue;
         }
-        // Zero padding after the last frame is kept as it is; anything else is not audio.
-        const uint64_t rest = l.end - pos;
+        // Where the frames stop, only tags may follow, after zero padding that is kept as it is.
+        end = endTags(input, w, pos, end, count, result.findings);
+        const uint64_t rest = end - pos;
         const uint8_t *tail = rest <= Window::kSpan ? w.at(pos, size_t(rest)) : nullptr;
-        if (tail && std::all_of(tail, tail + rest, [](uint8_t c) { return c == 0; })) break;
-        throw FormatError("Damaged MPEG audio stream");
+        if (rest > 0 && !(tail && std::all_of(tail, tail + rest, [](uint8_t c) { return c == 0; }))) {
+            throw FormatError(rest < 4 ? "Truncated MPEG audio frame" : "Damaged MPEG audio stream");
+        }
+        break;
     }
     if (frames == 0) throw FormatError("No MPEG audio frame found");
-    pieces.push_back({run, l.end - run, {}});
+    pieces.push_back({run, end - run, {}});
     if (out) writePieces(input, pieces, *out);
     return result;
 }
