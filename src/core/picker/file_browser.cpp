@@ -77,7 +77,8 @@ const QStringList &browserImageExtensions()
 const QStringList &browserMediaExtensions()
 {
     static const QStringList media = browserImageExtensions()
-                                     + QStringList{"mp4", "mov", "webm", "avi", "mkv", "m4v", "pdf"};
+                                     + QStringList{"mp4", "mov", "webm", "avi", "mkv", "m4v", "pdf",
+                                                   "mp3", "flac", "ogg", "oga", "opus", "wav", "m4a", "m4b"};
     return media;
 }
 

@@ -41,6 +41,12 @@ bool isVideoExtension(const QString &lowerExtension)
     return set.contains(lowerExtension);
 }
 
+bool isAudioExtension(const QString &lowerExtension)
+{
+    static const QSet<QString> set{".mp3", ".flac", ".ogg", ".oga", ".opus", ".wav", ".m4a", ".m4b"};
+    return set.contains(lowerExtension);
+}
+
 bool isCleanableDocument(const QString &path)
 {
     return fileExtension(path).toLower() == QLatin1String(".pdf");

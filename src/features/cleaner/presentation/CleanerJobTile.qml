@@ -16,7 +16,8 @@ Rectangle {
     required property bool queued
     required property string kind
     property bool selected: false
-    readonly property string iconGlyph: kind === "video" ? "videocam" : kind === "document" ? "pdf" : "image"
+    readonly property string iconGlyph: kind === "video" ? "videocam" : kind === "document" ? "pdf"
+                                        : kind === "audio" ? "volume_up" : "image"
     signal clicked()
     signal removeClicked()
 

@@ -39,7 +39,9 @@ FocusScope {
             .then(ok => { if (ok) jobs.replace(index) })
     }
     function fileUrl(path) { return path ? App.fileUrl(path) : "" }
-    function iconFor(kind) { return kind === "video" ? "videocam" : kind === "document" ? "pdf" : "image" }
+    function iconFor(kind) {
+        return kind === "video" ? "videocam" : kind === "document" ? "pdf" : kind === "audio" ? "volume_up" : "image"
+    }
 
     ScrollView {
         id: scroll
