@@ -106,6 +106,16 @@ TEST(Mp3Handler, TagSignaturesInsideTheFramesAreAudio)
     }
 }
 
+// A recording stopped mid-frame: the partial frame is sound, kept as it is.
+TEST(Mp3Handler, ALastFrameCutShortIsKept)
+{
+    const Bytes frames = mpegFrames(3);
+    const Bytes cut(frames.begin(), frames.end() - 100);
+    const AudioCopy c = clean(mp3, concatBytes({id3Tag(4, 0, id3Frame(4, "TIT2", concatBytes({Bytes{3}, text("Take")}))), cut}));
+    EXPECT_EQ(c.copy, cut);
+    EXPECT_THAT(entries(c.result), ElementsAre("TIT2=Take"));
+}
+
 TEST(Mp3Handler, AnEncoderHeaderFrameIsKeptAndNotedAsHarmless)
 {
     Bytes frames = mpegFrames(3);
@@ -275,7 +285,8 @@ TEST(AudioHandlers, DamagedOrHostileInputIsRefusedWithAShortMessage)
     const Bytes goodOgg = vorbisStream(3, vorbisComment({}));
     const Bytes wavData = riffChunk("data", Bytes(4, 0));
     const std::vector<Hostile> cases = {
-        {"mp3 frame cut short", &mp3, Bytes(frames.begin(), frames.end() - 10), "Truncated MPEG audio frame"},
+        {"mp3 frame cut short before a tag", &mp3, concatBytes({Bytes(frames.begin(), frames.end() - 300), id3v1("t", "a", "2000")}),
+         "Truncated MPEG audio frame"},
         {"mp3 tag larger than the file", &mp3, concatBytes({text("ID3"), Bytes{3, 0, 0}, syncsafe(1 << 27), frames}),
          "ID3v2 tag runs past the end of the file"},
         {"mp3 bytes between frames", &mp3, concatBytes({frames, text("garbage!"), frames}), "Damaged MPEG audio stream"},

@@ -198,8 +198,7 @@ HandlerResult Mp3Handler::run(const ByteSource &input, ByteTarget *out) const
     for (uint64_t pos = start; pos < end;) {
         const uint8_t *h = w.at(pos, size_t(std::min<uint64_t>(4, end - pos)));
         const uint32_t length = end - pos >= 4 ? frameLength(h) : 0;
-        if (length >= 4) {
-            if (length > end - pos) throw FormatError("Truncated MPEG audio frame");
+        if (length >= 4 && length <= end - pos) {
             if (frames++ == 0) {
                 const size_t head = size_t(std::min<uint64_t>(length, Window::kSpan));
                 reportEncoderHeader(w.at(pos, head), head, result.findings);
@@ -219,13 +218,17 @@ HandlerResult Mp3Handler::run(const ByteSource &input, ByteTarget *out) const
             run = pos;
             continue;
         }
-        // Where the frames stop, only tags may follow, after zero padding that is kept as it is.
-        end = endTags(input, w, pos, end, count, result.findings);
-        const uint64_t rest = end - pos;
+        // Where the frames stop, only tags may follow, after zero padding that is kept as it is. A
+        // last frame cut short by the end of the file is audio too, but not when tags follow it.
+        const bool cutShort = length >= 4;
+        const uint64_t tagged = endTags(input, w, pos, end, count, result.findings);
+        if (cutShort && tagged == end) break;
+        const uint64_t rest = tagged - pos;
         const uint8_t *tail = rest <= Window::kSpan ? w.at(pos, size_t(rest)) : nullptr;
         if (rest > 0 && !(tail && std::all_of(tail, tail + rest, [](uint8_t c) { return c == 0; }))) {
-            throw FormatError(rest < 4 ? "Truncated MPEG audio frame" : "Damaged MPEG audio stream");
+            throw FormatError(cutShort || rest < 4 ? "Truncated MPEG audio frame" : "Damaged MPEG audio stream");
         }
+        end = tagged;
         break;
     }
     if (frames == 0) throw FormatError("No MPEG audio frame found");
