@@ -118,6 +118,15 @@ protected:
     std::unique_ptr<QAbstractItemModelTester> tester;
 };
 
+TEST_F(CleanerPageModelTest, AudioFilesAreOfferedAsAudio)
+{
+    EXPECT_EQ(model->addPaths({dir.filePath(QStringLiteral("take.FLAC")), dir.filePath(QStringLiteral("voice.m4a")),
+                               dir.filePath(QStringLiteral("song.mp3")), dir.filePath(QStringLiteral("memo.opus")),
+                               dir.filePath(QStringLiteral("tape.wav")), dir.filePath(QStringLiteral("talk.ogg"))}),
+              6);
+    for (int row = 0; row < 6; ++row) EXPECT_EQ(role(row, Role::KindRole).toString(), QStringLiteral("audio")) << row;
+}
+
 TEST_F(CleanerPageModelTest, AddsOnlyNewMediaUpToTwentyAndSaysWhenSomeWereLeftOut)
 {
     QSignalSpy messages(model.get(), &CleanerPageModel::message);

@@ -89,7 +89,7 @@ TEST(FileBrowser, ListingOrderHiddenAndLinks)
 TEST(FileBrowser, MediaModesListFoldersAndFilesOfTheirKinds)
 {
     QTemporaryDir dir;
-    for (const char *name : {"a.JPG", "b.png", "c.mp4", "d.pdf", "e.md", "f.json", "g", "h.jpg.txt"})
+    for (const char *name : {"a.JPG", "b.png", "c.mp4", "d.pdf", "e.md", "f.json", "g", "h.jpg.txt", "i.FLAC", "j.opus"})
         touch(dir.filePath(QString::fromLatin1(name)));
     QDir(dir.path()).mkpath("Album");
 
@@ -99,8 +99,8 @@ TEST(FileBrowser, MediaModesListFoldersAndFilesOfTheirKinds)
         bool multiple;
     } cases[] = {
         {"imageFiles", {"Album", "a.JPG", "b.png"}, true},
-        {"mediaFiles", {"Album", "a.JPG", "b.png", "c.mp4", "d.pdf"}, true},
-        {"files", {"Album", "a.JPG", "b.png", "c.mp4", "d.pdf", "e.md", "f.json", "g", "h.jpg.txt"}, true},
+        {"mediaFiles", {"Album", "a.JPG", "b.png", "c.mp4", "d.pdf", "i.FLAC", "j.opus"}, true},
+        {"files", {"Album", "a.JPG", "b.png", "c.mp4", "d.pdf", "e.md", "f.json", "g", "h.jpg.txt", "i.FLAC", "j.opus"}, true},
         {"directory", {"Album"}, false},
         {"unknown", {"Album"}, false},
     };

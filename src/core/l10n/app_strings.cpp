@@ -28,13 +28,13 @@ QString AppStrings::_t(const char16_t *fr, const char16_t *en, const char16_t *m
 QString AppStrings::aboutCleanerFormatsBody() const
 {
     return _t(u"Images : JPEG, PNG, WebP, GIF, TIFF, HEIC/AVIF. Vidéos : MP4, MOV, M4V, MKV, WebM, "
-              u"AVI. Documents : PDF non chiffré. Le fichier d'origine n'est jamais modifié : vous "
+              u"AVI. Audio : MP3, FLAC, Ogg Vorbis, Opus, WAV, M4A. Documents : PDF non chiffré, Word, Excel, PowerPoint (DOCX, XLSX, PPTX), OpenDocument (ODT, ODS, ODP), EPUB. Le fichier d'origine n'est jamais modifié : vous "
               u"obtenez une copie nettoyée.",
               u"Images: JPEG, PNG, WebP, GIF, TIFF, HEIC/AVIF. Videos: MP4, MOV, M4V, MKV, WebM, "
-              u"AVI. Documents: unencrypted PDF. The original file is never modified: you get a "
+              u"AVI. Audio: MP3, FLAC, Ogg Vorbis, Opus, WAV, M4A. Documents: unencrypted PDF, Word, Excel, PowerPoint (DOCX, XLSX, PPTX), OpenDocument (ODT, ODS, ODP), EPUB. The original file is never modified: you get a "
               u"cleaned copy.",
               u"Sary: JPEG, PNG, WebP, GIF, TIFF, HEIC/AVIF. Video: MP4, MOV, M4V, MKV, WebM, "
-              u"AVI. Antontan-taratasy: PDF tsy voahidy. Tsy ovaina mihitsy ny rakitra tany "
+              u"AVI. Feo: MP3, FLAC, Ogg Vorbis, Opus, WAV, M4A. Antontan-taratasy: PDF tsy voahidy, Word, Excel, PowerPoint (DOCX, XLSX, PPTX), OpenDocument (ODT, ODS, ODP), EPUB. Tsy ovaina mihitsy ny rakitra tany "
               u"am-boalohany: kopia voadio no azonao.");
 }
 

@@ -78,7 +78,8 @@ const QStringList &browserMediaExtensions()
 {
     static const QStringList media = browserImageExtensions()
                                      + QStringList{"mp4", "mov", "webm", "avi", "mkv", "m4v", "pdf", "docx", "xlsx", "pptx",
-                                                   "odt", "ods", "odp", "epub"};
+                                                   "odt", "ods", "odp", "epub",
+                                                   "mp3", "flac", "ogg", "oga", "opus", "wav", "m4a", "m4b"};
     return media;
 }
 

@@ -41,6 +41,12 @@ bool isVideoExtension(const QString &lowerExtension)
     return set.contains(lowerExtension);
 }
 
+bool isAudioExtension(const QString &lowerExtension)
+{
+    static const QSet<QString> set{".mp3", ".flac", ".ogg", ".oga", ".opus", ".wav", ".m4a", ".m4b"};
+    return set.contains(lowerExtension);
+}
+
 bool isCleanableDocument(const QString &path)
 {
     static const QSet<QString> set{".pdf", ".docx", ".xlsx", ".pptx", ".odt", ".ods", ".odp", ".epub"};

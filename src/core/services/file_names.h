@@ -18,6 +18,7 @@ QString cleanedCopyFileName(const QString &originalPath, const QString &cleanedP
 // `lowerExtension` as fileExtension() gives it, in lower case.
 bool isImageExtension(const QString &lowerExtension);
 bool isVideoExtension(const QString &lowerExtension);
+bool isAudioExtension(const QString &lowerExtension);
 // Documents the cleaner takes besides images and videos (PDF).
 bool isCleanableDocument(const QString &path);
 // Whether the image decoders draw this file (HEIC, TIFF and SVG thumbnails are not drawn).

@@ -125,7 +125,7 @@ TEST(FormatDetector, RecognisesContainersByFirstBytes)
         {"matroska", bytesOf({0x1A, 0x45, 0xDF, 0xA3}), MediaFormat::matroska},
         {"webp", asciiBytes(std::string_view("RIFF\1\0\0\0WEBP", 12)), MediaFormat::webp},
         {"avi", asciiBytes(std::string_view("RIFF\1\0\0\0AVI ", 12)), MediaFormat::avi},
-        {"wav", asciiBytes(std::string_view("RIFF\1\0\0\0WAVE", 12)), MediaFormat::unknown},
+        {"wav", asciiBytes(std::string_view("RIFF\1\0\0\0WAVE", 12)), MediaFormat::wav},
         {"wide 8", withBox(8, "wide"), MediaFormat::isoVideo},
         {"wide size 1", withBox(1, "wide"), MediaFormat::unknown},
         {"mdat size 0", withBox(0, "mdat"), MediaFormat::unknown},

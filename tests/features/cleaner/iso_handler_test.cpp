@@ -368,4 +368,9 @@ TEST(IsoMetaReader, ReadsUserDataAndItemLists)
     EXPECT_EQ(IsoMetaReader::read("meta", cat({zeros(4), hdlr("mdir"), box("ilst", item(fourccCode("\xA9too"), 1, text("Lavf")))})),
               std::vector<MetadataEntry>{MetadataEntry({"?too", "Lavf"})});
     EXPECT_TRUE(IsoMetaReader::read("meta", cat({zeros(4), u32(99), text("ilst")})).empty());
+    // An iTunes freeform atom is listed under its name.
+    const Bytes freeform = box("----", cat({fullBox("mean", 0, text("com.apple.iTunes")), fullBox("name", 0, text("RECORDED_AT")),
+                                           box("data", cat({u32(1), u32(0), text("Antsirabe studio")}))}));
+    EXPECT_THAT(IsoMetaReader::read("meta", cat({zeros(4), hdlr("mdir"), box("ilst", freeform)})),
+                ElementsAre(MetadataEntry{"----:RECORDED_AT", "Antsirabe studio"}));
 }

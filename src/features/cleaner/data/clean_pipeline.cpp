@@ -20,6 +20,10 @@
 #include "features/cleaner/data/formats/webp_handler.h"
 #include "features/cleaner/data/formats/zip/zip_document_handler.h"
 #include "features/cleaner/data/signature_scanner.h"
+#include "features/cleaner/data/formats/audio/flac_handler.h"
+#include "features/cleaner/data/formats/audio/mp3_handler.h"
+#include "features/cleaner/data/formats/audio/ogg_handler.h"
+#include "features/cleaner/data/formats/audio/wav_handler.h"
 
 namespace blanqo {
 
@@ -58,6 +62,10 @@ const HandlerTable &HandlerTable::standard()
     static const AviHandler avi;
     static const PdfHandler pdf;
     static const ZipDocumentHandler zipDocument;
+    static const Mp3Handler mp3;
+    static const FlacHandler flac;
+    static const OggHandler ogg;
+    static const WavHandler wav;
     static const HandlerTable table = [] {
         HandlerTable t;
         t.set(MediaFormat::jpeg, &jpeg);
@@ -73,6 +81,10 @@ const HandlerTable &HandlerTable::standard()
         t.set(MediaFormat::officeDocument, &zipDocument);
         t.set(MediaFormat::openDocument, &zipDocument);
         t.set(MediaFormat::epub, &zipDocument);
+        t.set(MediaFormat::mp3, &mp3);
+        t.set(MediaFormat::flac, &flac);
+        t.set(MediaFormat::ogg, &ogg);
+        t.set(MediaFormat::wav, &wav);
         return t;
     }();
     return table;

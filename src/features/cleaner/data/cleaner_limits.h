@@ -81,6 +81,16 @@ struct CleanerLimits {
     static constexpr int zipMaxXmlDepth = 256;
     // A document embedded in a document is cleaned; one embedded deeper is kept and reported.
     static constexpr int zipMaxNestedDepth = 1;
+    // Audio: tags are read for the report up to this size (a larger tag is removed all the same);
+    // a tag lists at most this many entries.
+    static constexpr size_t maxAudioTagRead = size_t(16) << 20;
+    static constexpr size_t maxAudioEntries = 200;
+    // Ogg header packets are held whole to rebuild them; embedded cover art makes them large.
+    static constexpr size_t maxOggHeaderBytes = size_t(32) << 20;
+    static constexpr size_t maxFlacBlocks = 65536;
+    static constexpr size_t maxRiffChunks = 65536;
+    // Tags stacked at either end of an MP3.
+    static constexpr int maxMp3Tags = 64;
 };
 
 }  // namespace blanqo

@@ -18,7 +18,14 @@ MediaFormat FormatDetector::detect(const std::filesystem::path &path)
         const FileSource source(path);
         return detectZipDocument(source);
     }
-    return format;
+    if (format != MediaFormat::mp3 || !startsWithAscii(head, 0, "ID3") || head.size() < 10) return format;
+    // Taggers also put ID3v2 in front of FLAC: the bytes after the tag tell.
+    const uint64_t tag = uint64_t(head[6] & 0x7F) << 21 | uint64_t(head[7] & 0x7F) << 14 | uint64_t(head[8] & 0x7F) << 7 |
+                         uint64_t(head[9] & 0x7F);
+    const uint64_t after = 10 + tag + (head[3] == 4 && (head[5] & 0x10) ? 10 : 0);
+    FileSource source(path);
+    const Bytes next = source.readSome(after, 4);
+    return startsWithAscii(next, 0, "fLaC") ? MediaFormat::flac : format;
 }
 
 MediaFormat FormatDetector::detectBytes(ByteView b)
@@ -51,6 +58,18 @@ MediaFormat FormatDetector::detectBytes(ByteView b)
             if (startsWithAscii(b, 8, brand)) return MediaFormat::heif;
         }
         return MediaFormat::isoVideo;
+    }
+    if (startsWithAscii(b, 0, "fLaC")) return MediaFormat::flac;
+    if (startsWithAscii(b, 0, "OggS")) return MediaFormat::ogg;
+    if (n >= 12 && (startsWithAscii(b, 0, "RIFF") || startsWithAscii(b, 0, "RF64") || startsWithAscii(b, 0, "BW64")) &&
+        startsWithAscii(b, 8, "WAVE")) {
+        return MediaFormat::wav;
+    }
+    if (startsWithAscii(b, 0, "ID3")) return MediaFormat::mp3;
+    // An MPEG audio frame header: sync, then no reserved version, layer, bit rate or sample rate.
+    if (n >= 4 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && ((b[1] >> 3) & 3) != 1 && ((b[1] >> 1) & 3) != 0 &&
+        (b[2] >> 4) != 15 && ((b[2] >> 2) & 3) != 3) {
+        return MediaFormat::mp3;
     }
     return MediaFormat::unknown;
 }

@@ -18,6 +18,10 @@ std::string_view mediaFormatName(MediaFormat format)
     case MediaFormat::officeDocument: return "officeDocument";
     case MediaFormat::openDocument: return "openDocument";
     case MediaFormat::epub: return "epub";
+    case MediaFormat::mp3: return "mp3";
+    case MediaFormat::flac: return "flac";
+    case MediaFormat::ogg: return "ogg";
+    case MediaFormat::wav: return "wav";
     case MediaFormat::unknown: return "unknown";
     }
     return "unknown";

@@ -17,6 +17,7 @@ Rectangle {
     required property string kind
     property bool selected: false
     readonly property string iconGlyph: kind === "video" ? "videocam"
+        : kind === "audio" ? "volume_up"
         : kind !== "document" ? "image"
         : name.toLowerCase().endsWith(".pdf") ? "pdf" : "file"
     signal clicked()

@@ -44,6 +44,7 @@ FocusScope {
     function fileUrl(path) { return path ? App.fileUrl(path) : "" }
     // Office, OpenDocument and EPUB files are documents too, without the PDF mark.
     function iconFor(kind, name) {
+        if (kind === "audio") return "volume_up"
         if (kind !== "document") return kind === "video" ? "videocam" : "image"
         return String(name || "").toLowerCase().endsWith(".pdf") ? "pdf" : "file"
     }

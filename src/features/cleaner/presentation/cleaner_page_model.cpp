@@ -16,7 +16,8 @@ namespace {
 bool isCleanable(const QString &path)
 {
     const QString extension = fileExtension(path).toLower();
-    return isImageExtension(extension) || isVideoExtension(extension) || isCleanableDocument(path);
+    return isImageExtension(extension) || isVideoExtension(extension) || isAudioExtension(extension)
+           || isCleanableDocument(path);
 }
 
 QString kindOf(const QString &path)
@@ -26,6 +27,8 @@ QString kindOf(const QString &path)
         return QStringLiteral("video");
     if (isImageExtension(extension))
         return QStringLiteral("image");
+    if (isAudioExtension(extension))
+        return QStringLiteral("audio");
     return QStringLiteral("document");
 }
 

@@ -194,8 +194,8 @@ QList<AgentTool> cleanerTools()
 {
     const AgentTool inspectTool{
         QStringLiteral("blanqo_inspect"), QStringLiteral("Blanqo — analyse"),
-        QStringLiteral("Blanqo : liste les métadonnées d'une image, vidéo, PDF ou document Office, OpenDocument ou EPUB (GPS, appareil, dates, "
-                       "EXIF/XMP/IPTC, auteurs, commentaires…) sans rien modifier. Accepte un chemin de la bibliothèque ou un "
+        QStringLiteral("Blanqo : liste les métadonnées d'une image, vidéo, piste audio (MP3, FLAC, Ogg, Opus, WAV, M4A), PDF ou document Office, OpenDocument ou EPUB (GPS, appareil, dates, "
+                       "EXIF/XMP/IPTC, auteurs, tags audio, commentaires…) sans rien modifier. Accepte un chemin de la bibliothèque ou un "
                        "chemin absolu (fichiers joints par l'utilisateur)."),
         OrderedJson{{"path", sStr(pathHelp)}}, {QStringLiteral("path")}, &inspect};
     const AgentTool cleanTool{

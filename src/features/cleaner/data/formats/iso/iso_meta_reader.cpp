@@ -59,6 +59,10 @@ void readMeta(ByteView payload, std::vector<MetadataEntry> &out)
                               ? keys[item.typeCode - 1]
                               : item.type;
         if (key.starts_with(kQuickTimePrefix)) key.erase(0, kQuickTimePrefix.size());
+        // iTunes freeform atoms say what they hold in their name part.
+        if (const IsoNode *name = IsoNode::find(parts, "name"); item.type == "----" && name && name->bytes().size() > 4) {
+            key = "----:" + utf8Text(name->bytes(), 4, name->bytes().size());
+        }
         out.push_back({std::move(key), dataValue(data->bytes())});
     }
 }
