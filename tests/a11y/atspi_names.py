@@ -21,8 +21,9 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 APP = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "debug", "bin", "tolvane")
 BUTTON_ROLES = {"push button", "toggle button", "radio button", "check box", "menu item", "combo box"}
-# Pressable only when they offer an action (a page also reports itself as a page tab).
-PRESSABLE_ROLES = {"page tab", "list item"}
+# Rows and tabs that take the focus and then Enter; listed apart, since a page also reports itself
+# as a page tab.
+ITEM_ROLES = {"page tab", "list item"}
 started = []
 
 
@@ -95,38 +96,46 @@ def actions(node):
         return []
 
 
-def is_button(node):
+def kind(node):
+    """'button', 'item' (a focusable row or tab) or None."""
     try:
         role = node.getRoleName()
     except Exception:
-        return False
-    if role in BUTTON_ROLES:
-        return shown(node)
-    return role in PRESSABLE_ROLES and shown(node) and len(actions(node)) > 0
+        return None
+    if role in BUTTON_ROLES and shown(node):
+        return "button"
+    if role in ITEM_ROLES and shown(node) and actions(node):
+        return "item"
+    return None
 
 
-def buttons(app):
-    return [(node.getRoleName(), node.name or "") for node, _ in walk(app) if is_button(node)]
+def listing(app, wanted):
+    return [(node.getRoleName(), node.name or "", actions(node)) for node, _ in walk(app) if kind(node) == wanted]
 
 
 def find_named(app, name):
     for node, _ in walk(app):
         try:
-            if node.name == name and is_button(node):
+            # Rows add their kind after a comma ("Clients, folder").
+            if (node.name == name or (node.name or "").startswith(name + ",")) and kind(node) is not None:
                 return node
         except Exception:
             continue
     return None
 
 
-def press(node):
+def press(node, env):
+    """The press action when there is one; otherwise focus and Enter, as from the keyboard."""
     action = node.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
-    for wanted in ("press", "Press", "click", "toggle"):
+    for wanted in ("Press", "press", "click", "Toggle", "toggle"):
         if wanted in names:
             action.doAction(names.index(wanted))
             return
-    action.doAction(0)
+    if "SetFocus" in names:
+        action.doAction(names.index("SetFocus"))
+        time.sleep(0.3)
+        subprocess.run(["xdotool", "key", "Return"], env=env, check=True)
 
 
 def main():
@@ -164,22 +173,29 @@ def main():
             return None
 
         app = wait_for("the application in the AT-SPI tree", application)
+        # Without a window manager the keys go to the window under the pointer.
+        time.sleep(2)
+        subprocess.run(["xdotool", "mousemove", "640", "400"], env=env, check=True)
         screens = [("home", [])] + SCREENS
         for screen, path in screens:
             try:
                 for step in path:
                     target = wait_for("'%s' on the way to %s" % (step, screen), lambda: find_named(app, step))
-                    press(target)
+                    press(target, env)
                     time.sleep(1.5)
             except LookupError as missing:
                 failures.append("%s: could not open (%s)" % (screen, missing))
                 continue
-            listed = buttons(app)
+            listed = listing(app, "button")
             print("== %s: %d buttons" % (screen, len(listed)))
-            for role, name in listed:
+            for role, name, _ in listed:
                 print("   %-14s %s" % (role, name if name else "<NO NAME>"))
                 if not name.strip():
                     failures.append("%s: a %s without a name" % (screen, role))
+            items = listing(app, "item")
+            print("   and %d focusable rows and tabs:" % len(items))
+            for role, name, _ in items:
+                print("   %-14s %s" % (role, name if name else "<no name>"))
         if app_process.poll() is not None:
             failures.append("the application exited with %s" % app_process.returncode)
     finally:

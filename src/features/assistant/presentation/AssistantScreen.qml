@@ -15,6 +15,9 @@ AppPage {
     readonly property alias pager: pager
     readonly property string pageTitle: position < 0.5 ? "Zelmi" : "Blanqo"
 
+    Keys.onReturnPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
+    Keys.onEnterPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
+
     header: AppBar {
         title: page.pageTitle
         titleItem: page.wide ? wideTabs : null
