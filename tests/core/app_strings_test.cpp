@@ -101,7 +101,7 @@ const QStringList kKeys = {
     u"viewGrid"_s, u"viewList"_s, u"visibleWatermarkNotRemoved"_s, u"workspaceFolder"_s,
     u"workspaceIntro"_s, u"yesterday"_s, u"zelmiContextTrimmed"_s, u"zelmiError"_s,
     u"zelmiNotConfigured"_s, u"zelmiRefused"_s, u"zelmiStopped"_s, u"zelmiTooManySteps"_s,
-    u"back"_s, u"copyAsPlainText"_s, u"pickDate"_s, u"removeItem"_s,
+    u"back"_s, u"copyAsPlainText"_s, u"pickDate"_s, u"removeItem"_s, u"entryAccessibleName"_s,
 };
 
 const QStringList kLanguages = {u"fr"_s, u"en"_s, u"mg"_s};
@@ -128,9 +128,9 @@ QList<QMetaProperty> ownProperties()
 
 TEST(AppStringsTest, MetaObjectExposesExactlyTheTableKeys)
 {
-    ASSERT_EQ(kKeys.size(), 413);
+    ASSERT_EQ(kKeys.size(), 414);
     const QSet<QString> expected(kKeys.cbegin(), kKeys.cend());
-    ASSERT_EQ(expected.size(), 413) << "duplicate key in the test's list";
+    ASSERT_EQ(expected.size(), 414) << "duplicate key in the test's list";
 
     QStringList exposed;
     for (const QMetaProperty &prop : ownProperties()) {
@@ -147,7 +147,7 @@ TEST(AppStringsTest, MetaObjectExposesExactlyTheTableKeys)
         exposed.append(QString::fromLatin1(method.name()));
     }
 
-    EXPECT_EQ(exposed.size(), 413);
+    EXPECT_EQ(exposed.size(), 414);
     const QSet<QString> exposedSet(exposed.cbegin(), exposed.cend());
     EXPECT_EQ(exposedSet.size(), exposed.size()) << "a key is exposed twice (overload or clash)";
     for (const QString &key : expected)
@@ -311,6 +311,14 @@ TEST(AppStringsTest, ParameterisedEntries)
          u"Delete these 12 items?"_s},
         {"bulk delete mg", u"mg"_s, [](auto &s) { return s.deleteItemsTitle(2); },
          u"Hofafana ve ireo singa 2 ireo?"_s},
+        {"entry, favorite note en", u"en"_s, [](auto &s) { return s.entryAccessibleName(u"Promo"_s, u"note"_s, true); },
+         u"Promo, note, favorite"_s},
+        {"entry, folder fr", u"fr"_s, [](auto &s) { return s.entryAccessibleName(u"Photos"_s, u"folder"_s, false); },
+         u"Photos, dossier"_s},
+        {"entry, favorite image mg", u"mg"_s, [](auto &s) { return s.entryAccessibleName(u"a.png"_s, u"image"_s, true); },
+         u"a.png, sary, tiana"_s},
+        {"entry, unknown kind is a file", u"en"_s, [](auto &s) { return s.entryAccessibleName(u"x.bin"_s, u"other"_s, false); },
+         u"x.bin, file"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

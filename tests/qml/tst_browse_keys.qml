@@ -91,11 +91,11 @@ TestCase {
     function test_arrowsMoveTheFocusAndEnterOpens(data) {
         const s = openFocused(data.mode)
         const first = s.entries.currentItem
-        verify(findNamed(first, "focusRing").visible, "the focused entry is outlined")
+        verify(findNamed(first, "entryFocusRing").visible, "the focused entry is outlined")
         keyClick(data.key)
         compare(s.entries.currentIndex, data.step)
-        verify(!findNamed(first, "focusRing").visible, "the outline moved")
-        verify(findNamed(s.entries.currentItem, "focusRing").visible)
+        verify(!findNamed(first, "entryFocusRing").visible, "the outline moved")
+        verify(findNamed(s.entries.currentItem, "entryFocusRing").visible)
         keyClick(data.back)
         compare(s.entries.currentIndex, 0)
         keyClick(data.key)
@@ -130,11 +130,15 @@ TestCase {
         compare(field.text, "foxtrot")
         tryVerify(() => field.activeFocus, 2000)
         keySequence(StandardKey.SelectAll)
-        typeText("golf")
+        // A name that sorts first: the entry moves, the keyboard goes with it.
+        typeText("aardvark")
         keyClick(Qt.Key_Return)
-        tryVerify(() => testFiles.exists(ws + "/golf.md"), 3000, "renamed on disk")
+        tryVerify(() => testFiles.exists(ws + "/aardvark.md"), 3000, "renamed on disk")
         verify(!testFiles.exists(ws + "/foxtrot.md"))
-        testFiles.remove(ws + "/golf.md")
+        tryVerify(() => s.entries.currentItem && s.entries.currentItem.displayName === "aardvark", 3000,
+                  "the keyboard follows the renamed entry")
+        verify(s.entries.activeFocus)
+        testFiles.remove(ws + "/aardvark.md")
     }
 
     function test_deleteAsksThenMovesTheFocusedEntryToTheTrash() {

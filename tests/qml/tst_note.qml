@@ -230,6 +230,22 @@ TestCase {
         compare(testFiles.read(ws + "/keys.md"), "Outside")
     }
 
+    function test_boldAndItalicKeysStyleWhatIsTypedNext() {
+        App.router.push(App.router.newNoteRoute(ws))
+        const screen = openNote({ dir: ws })
+        tryVerify(() => findNamed(screen, "titleField").editor.activeFocus, 2000)
+        const content = findNamed(screen, "contentArea")
+        content.forceActiveFocus()
+        compare(shown(screen, "format_bold").ToolTip.text, "Bold (Ctrl+B)")
+        keySequence(StandardKey.Bold)
+        verify(shown(screen, "format_bold").active)
+        typeText("A")
+        keySequence(StandardKey.Bold)
+        keySequence(StandardKey.Italic)
+        typeText("b")
+        compare(content.text, "\u{1D400}\u{1D44F}")
+    }
+
     function test_ctrlNStartsANoteInTheSameFolder_data() {
         return [
             { tag: "from a note", query: () => ({ path: ws + "/Sub/inner.md" }), dir: () => ws + "/Sub" },

@@ -57,7 +57,11 @@ Page {
         id: browser
         mode: page.mode
     }
-    Component.onCompleted: browser.start(initialDirectory)
+    // The keyboard starts on the rows, as the eye does.
+    Component.onCompleted: {
+        browser.start(initialDirectory)
+        list.forceActiveFocus()
+    }
 
     focus: true
     Keys.onPressed: (event) => {
@@ -193,7 +197,10 @@ Page {
                 keyNavigationEnabled: true
                 currentIndex: -1
                 onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
-                onCountChanged: if (currentIndex >= count) currentIndex = count - 1
+                onCountChanged: {
+                    if (currentIndex >= count) currentIndex = count - 1
+                    if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+                }
                 Keys.onReturnPressed: if (currentItem) currentItem.clicked()
                 Keys.onEnterPressed: if (currentItem) currentItem.clicked()
                 Keys.onSpacePressed: if (currentItem && currentItem.canCheck) browser.toggle(currentItem.path)

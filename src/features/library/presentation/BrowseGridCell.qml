@@ -119,6 +119,7 @@ Item {
         visible: cell.selecting && !cell.wide && cell.selected
     }
     FocusRing {
+        objectName: "entryFocusRing"
         anchors.fill: card
         shown: cell.keyboardCurrent
         radius: AppTheme.cardRadius + 3

@@ -136,6 +136,7 @@ Item {
         border.color: AppTheme.primary
     }
     FocusRing {
+        objectName: "entryFocusRing"
         anchors.fill: rowCard
         shown: row.keyboardCurrent
         radius: AppTheme.cardRadius + 3

@@ -176,6 +176,26 @@ Page {
         id: browseModel
         library: App.library
         folder: view.folder
+        // A new listing (a rename, a sort, a refresh) keeps the keyboard on the same entry, or on
+        // the one that just appeared in its place (the renamed one), so that Delete and F2 never
+        // land on a neighbour.
+        property var _pathsBefore: []
+        property string _keyboardPath
+        onModelAboutToBeReset: {
+            _pathsBefore = paths()
+            _keyboardPath = view.entriesView.currentItem ? view.entriesView.currentItem.path : ""
+        }
+        onModelReset: {
+            if (!_keyboardPath) return
+            const now = paths()
+            let index = now.indexOf(_keyboardPath)
+            if (index < 0) {
+                const appeared = now.filter(p => _pathsBefore.indexOf(p) < 0)
+                if (appeared.length === 1) index = now.indexOf(appeared[0])
+            }
+            if (index >= 0) view.entriesView.currentIndex = index
+            else view.entriesView.currentIndex = Math.min(view.entriesView.currentIndex, now.length - 1)
+        }
     }
 
     LibraryActions {
@@ -436,6 +456,7 @@ Page {
                 keyNavigationEnabled: true
                 currentIndex: -1
                 onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+                onCountChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
                 Keys.onReturnPressed: view.openFocused()
                 Keys.onEnterPressed: view.openFocused()
                 Keys.onSpacePressed: view.toggleFocused()
@@ -477,6 +498,7 @@ Page {
                 keyNavigationEnabled: true
                 currentIndex: -1
                 onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+                onCountChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
                 Keys.onReturnPressed: view.openFocused()
                 Keys.onEnterPressed: view.openFocused()
                 Keys.onSpacePressed: view.toggleFocused()

@@ -8,6 +8,9 @@ import Tolvane
 Flickable {
     id: toolbar
     property var active: ({ bold: false, italic: false, strike: false })
+    // Shown in the tooltips of the two buttons that have keys.
+    property string boldShortcut
+    property string italicShortcut
     signal triggered(string action)
 
     implicitHeight: 48
@@ -46,8 +49,14 @@ Flickable {
         id: row
         height: toolbar.height
         spacing: 4
-        ToolbarButton { name: "bold"; glyph: "format_bold"; tip: App.strings.bold; active: toolbar.active.bold }
-        ToolbarButton { name: "italic"; glyph: "format_italic"; tip: App.strings.italic; active: toolbar.active.italic }
+        ToolbarButton {
+            name: "bold"; glyph: "format_bold"; tip: App.strings.bold; active: toolbar.active.bold
+            shortcutText: toolbar.boldShortcut
+        }
+        ToolbarButton {
+            name: "italic"; glyph: "format_italic"; tip: App.strings.italic; active: toolbar.active.italic
+            shortcutText: toolbar.italicShortcut
+        }
         ToolbarButton {
             name: "strike"; glyph: "format_strikethrough"; tip: App.strings.strikethrough
             active: toolbar.active.strike

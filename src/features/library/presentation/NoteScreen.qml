@@ -191,6 +191,20 @@ AppPage {
         onActivated: page.newNote()
     }
 
+    // The toolbar's bold and italic, from the content field.
+    Shortcut {
+        id: boldShortcut
+        sequence: StandardKey.Bold
+        enabled: page.shortcutsOn && page.editing && contentArea.activeFocus
+        onActivated: page.runFormat("bold")
+    }
+    Shortcut {
+        id: italicShortcut
+        sequence: StandardKey.Italic
+        enabled: page.shortcutsOn && page.editing && contentArea.activeFocus
+        onActivated: page.runFormat("italic")
+    }
+
     Component { id: separatorDialog; NoteSeparatorDialog {} }
     ChatPreviewDialog { id: chatPreview }
     ImageViewerDialog { id: imageViewer }
@@ -382,6 +396,8 @@ AppPage {
                 active: contentArea.selectedText.length === 0
                         ? { bold: editor.pendingBold, italic: editor.pendingItalic, strike: editor.pendingStrike }
                         : editor.styleOf(contentArea.selectedText)
+                boldShortcut: boldShortcut.nativeText
+                italicShortcut: italicShortcut.nativeText
                 onTriggered: action => page.runFormat(action)
             }
             Rectangle {

@@ -259,6 +259,15 @@ QStringList BrowseModel::selectedImages() const
     return paths;
 }
 
+QStringList BrowseModel::paths() const
+{
+    QStringList out;
+    out.reserve(_rows.size());
+    for (const auto &row : _rows)
+        out.append(row.path);
+    return out;
+}
+
 void BrowseModel::toggleSelected(const QString &path)
 {
     if (!_library)

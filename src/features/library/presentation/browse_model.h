@@ -100,6 +100,8 @@ public:
     Q_INVOKABLE void clearSelection();
     // The shown image paths among the selection.
     Q_INVOKABLE QStringList selectedImages() const;
+    // The shown paths in display order, so that a view can keep its place across a new listing.
+    Q_INVOKABLE QStringList paths() const;
 
     // Whether two paths name the same folder, backslash and "/" alike and trailing separators aside.
     Q_INVOKABLE static bool isSameFolder(const QString &a, const QString &b);
