@@ -8,6 +8,8 @@ name. Fails (exit status 1) when a shown button has no name, or a screen cannot 
 
     /usr/bin/python3 tests/a11y/atspi_names.py [build/debug/bin/tolvane]
 
+ATSPI_SHOTS=DIR also saves a screenshot of each screen there.
+
 Needs the Debian packages xvfb, dbus, at-spi2-core, python3-pyatspi. A manual check, not run by
 ctest.
 """
@@ -124,18 +126,16 @@ def find_named(app, name):
     return None
 
 
-def press(node, env):
-    """The press action when there is one; otherwise focus and Enter, as from the keyboard."""
+def press(node, env, key=None):
+    """With `key`: focus the node and type the key, as from the keyboard; else its press action."""
     action = node.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
-    for wanted in ("Press", "press", "click", "Toggle", "toggle"):
-        if wanted in names:
-            action.doAction(names.index(wanted))
-            return
-    if "SetFocus" in names:
+    if key is not None and "SetFocus" in names:
         action.doAction(names.index("SetFocus"))
         time.sleep(0.3)
-        subprocess.run(["xdotool", "key", "Return"], env=env, check=True)
+        subprocess.run(["xdotool", "key", key], env=env, check=True)
+        return
+    action.doAction(names.index("Press") if "Press" in names else 0)
 
 
 def main():
@@ -179,13 +179,16 @@ def main():
         screens = [("home", [])] + SCREENS
         for screen, path in screens:
             try:
-                for step in path:
+                for step, key in path:
                     target = wait_for("'%s' on the way to %s" % (step, screen), lambda: find_named(app, step))
-                    press(target, env)
+                    press(target, env, key)
                     time.sleep(1.5)
-            except LookupError as missing:
+            except (LookupError, RuntimeError, subprocess.CalledProcessError) as missing:
                 failures.append("%s: could not open (%s)" % (screen, missing))
                 continue
+            if os.environ.get("ATSPI_SHOTS"):
+                subprocess.run(["import", "-window", "root", os.path.join(os.environ["ATSPI_SHOTS"], screen + ".png")],
+                               env=env)
             listed = listing(app, "button")
             print("== %s: %d buttons" % (screen, len(listed)))
             for role, name, _ in listed:
@@ -216,12 +219,13 @@ def main():
     return 1 if failures else 0
 
 
-# Each screen: the names pressed, in order, from the previous screen.
+# Each screen: what is pressed on the way from the previous one, by the key typed once it has the
+# focus (the frame's destinations take Space, not Enter).
 SCREENS = [
-    ("browse", ["Clients"]),
-    ("note", ["brief.md"]),
-    ("assistant", ["Zelmi"]),
-    ("cleaner", ["Blanqo"]),
+    ("browse", [("Clients", "Return")]),
+    ("note", [("brief", "Return")]),
+    ("assistant", [("Zelmi", "space")]),
+    ("cleaner", [("Blanqo", "Return")]),
 ]
 
 if __name__ == "__main__":
