@@ -200,6 +200,21 @@ TestCase {
         expectClean(rows, "transcript rows")
     }
 
+    // On the cleaner page, Tab goes from the tabs to the cleaner's own controls, not through the
+    // chat page scrolled out of sight.
+    function test_tabSkipsTheHiddenPage() {
+        const screen = open(chatComponent)
+        tryVerify(() => shown(screen, "composerInput") !== null)
+        findNamed(screen, "tab_Blanqo").forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Return)
+        tryCompare(screen.pager, "pagePosition", 1)
+        tryVerify(() => findNamed(screen, "uploadPanel") !== null)
+        findNamed(screen, "tab_Blanqo").forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Tab)
+        compare(testCase.Window.activeFocusItem.objectName, "uploadPanel")
+        App.router.go("/assistant")
+    }
+
     function test_composerKeys() {
         const screen = open(chatComponent)
         const input = shown(screen, "composerInput")

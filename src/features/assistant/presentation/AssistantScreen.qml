@@ -89,6 +89,8 @@ AppPage {
                     width: pager.width
                     height: pager.height
                     focus: page.section === 0
+                    // Out of the Tab order while the other page shows.
+                    enabled: Math.round(pager.pagePosition) === 0
                 }
                 Loader {
                     id: cleaner
@@ -97,6 +99,7 @@ AppPage {
                     height: pager.height
                     asynchronous: page.section !== 1
                     focus: page.section === 1
+                    enabled: Math.round(pager.pagePosition) === 1
                     source: FeaturePages.cleanerPage
                 }
             }
