@@ -384,6 +384,13 @@ TestCase {
         tryVerify(() => shown(list, "operatorRow") !== null)
         waitForRendering(list)
         expectClean(list, "tariffs")
+        // The menu opens from the keyboard, names its item and closes on Escape.
+        shown(list, "tariffsMenuButton").forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Return)
+        waitOpened("resetTariffsItem")
+        expectClean(overlay, "tariffs menu")
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => inOverlay("resetTariffsItem") === null, 3000, "Escape closes the menu")
         const row = shown(list, "operatorRow")
         row.forceActiveFocus(Qt.TabFocusReason)
         keyClick(Qt.Key_Return)
