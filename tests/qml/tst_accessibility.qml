@@ -488,7 +488,6 @@ TestCase {
         home: "entry cards open on a tap that screen readers do not see",
         browse: "entry cards open on a tap that screen readers do not see",
         preview: "the page's mouse area is hidden from screen readers",
-        settings: "the workspace row and the about button are not reached by Tab",
         fileBrowser: "the screen's mouse area is hidden from screen readers"
     })
     function test_libraryAndShellScreens(data) {

@@ -61,6 +61,7 @@ WrapRow {
             }
 
             onClicked: chips.activated(modelData.value)
+            FocusRing { radius: AppTheme.chipRadius + 3 }
         }
     }
 }

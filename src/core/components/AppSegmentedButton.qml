@@ -121,6 +121,7 @@ Item {
                 }
 
                 onClicked: root.activated(modelData.value)
+                FocusRing { inset: 1; radius: height / 2 }
             }
         }
     }

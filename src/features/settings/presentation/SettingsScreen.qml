@@ -72,6 +72,8 @@ AppPage {
                 title: App.strings.workspaceFolder
                 subtitle: page.workspaceText
                 hoverEnabled: false
+                // Does nothing when pressed, but Tab stops here so that the folder is read out.
+                focusPolicy: Qt.TabFocus
             }
             SettingsTile {
                 objectName: "changeWorkspaceRow"
@@ -221,8 +223,6 @@ AppPage {
                 onClicked: App.router.go("/about")
                 AppIconButton {
                     objectName: "aboutHelpButton"
-                    // The row itself takes the keyboard; one stop is enough.
-                    focusPolicy: Qt.NoFocus
                     icon.source: "qrc:/qt/qml/Tolvane/app/icons/help.svg"
                     icon.color: AppTheme.onSurfaceVariant
                     ToolTip.text: App.strings.aboutTitle
