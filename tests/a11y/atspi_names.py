@@ -2,16 +2,17 @@
 """Lists the buttons a screen reader finds in the running application, screen by screen.
 
 Starts Xvfb, a private D-Bus session with the AT-SPI registry, and the real application with a
-temporary home and a small workspace; opens the browse, note, assistant and cleaner screens through
-the accessibility tree itself (as a screen reader user would) and prints every button with its
-name. Fails (exit status 1) when a shown button has no name, or a screen cannot be opened.
+temporary home and a small workspace; reaches the browse, note, assistant and cleaner screens as a
+screen reader user would (a row or tab focused through the accessibility tree, then its key typed)
+and prints every button with its name, then the focusable rows and tabs. Fails (exit status 1)
+when a shown button has no name, or a screen cannot be reached.
 
     /usr/bin/python3 tests/a11y/atspi_names.py [build/debug/bin/tolvane]
 
 ATSPI_SHOTS=DIR also saves a screenshot of each screen there.
 
-Needs the Debian packages xvfb, dbus, at-spi2-core, python3-pyatspi. A manual check, not run by
-ctest.
+Needs the Debian packages xvfb, dbus, at-spi2-core, python3-pyatspi, xdotool, imagemagick. A
+manual check, not run by ctest.
 """
 import os
 import shutil
