@@ -2,14 +2,17 @@
 """Lists the buttons a screen reader finds in the running application, screen by screen.
 
 Starts Xvfb, a private D-Bus session with the AT-SPI registry, and the real application with a
-temporary home and a small workspace; opens the browse, note, assistant and cleaner screens through
-the accessibility tree itself (as a screen reader user would) and prints every button with its
-name. Fails (exit status 1) when a shown button has no name, or a screen cannot be opened.
+temporary home and a small workspace; reaches the browse, note, assistant and cleaner screens as a
+screen reader user would (a row or tab focused through the accessibility tree, then its key typed)
+and prints every button with its name, then the focusable rows and tabs. Fails (exit status 1)
+when a shown button has no name, or a screen cannot be reached.
 
     /usr/bin/python3 tests/a11y/atspi_names.py [build/debug/bin/tolvane]
 
-Needs the Debian packages xvfb, dbus, at-spi2-core, python3-pyatspi. A manual check, not run by
-ctest.
+ATSPI_SHOTS=DIR also saves a screenshot of each screen there.
+
+Needs the Debian packages xvfb, dbus, at-spi2-core, python3-pyatspi, xdotool, imagemagick. A
+manual check, not run by ctest.
 """
 import os
 import shutil
@@ -21,8 +24,9 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 APP = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "debug", "bin", "tolvane")
 BUTTON_ROLES = {"push button", "toggle button", "radio button", "check box", "menu item", "combo box"}
-# Pressable only when they offer an action (a page also reports itself as a page tab).
-PRESSABLE_ROLES = {"page tab", "list item"}
+# Rows and tabs that take the focus and then Enter; listed apart, since a page also reports itself
+# as a page tab.
+ITEM_ROLES = {"page tab", "list item"}
 started = []
 
 
@@ -95,38 +99,44 @@ def actions(node):
         return []
 
 
-def is_button(node):
+def kind(node):
+    """'button', 'item' (a focusable row or tab) or None."""
     try:
         role = node.getRoleName()
     except Exception:
-        return False
-    if role in BUTTON_ROLES:
-        return shown(node)
-    return role in PRESSABLE_ROLES and shown(node) and len(actions(node)) > 0
+        return None
+    if role in BUTTON_ROLES and shown(node):
+        return "button"
+    if role in ITEM_ROLES and shown(node) and actions(node):
+        return "item"
+    return None
 
 
-def buttons(app):
-    return [(node.getRoleName(), node.name or "") for node, _ in walk(app) if is_button(node)]
+def listing(app, wanted):
+    return [(node.getRoleName(), node.name or "", actions(node)) for node, _ in walk(app) if kind(node) == wanted]
 
 
 def find_named(app, name):
     for node, _ in walk(app):
         try:
-            if node.name == name and is_button(node):
+            # Rows add their kind after a comma ("Clients, folder").
+            if (node.name == name or (node.name or "").startswith(name + ",")) and kind(node) is not None:
                 return node
         except Exception:
             continue
     return None
 
 
-def press(node):
+def press(node, env, key=None):
+    """With `key`: focus the node and type the key, as from the keyboard; else its press action."""
     action = node.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
-    for wanted in ("press", "Press", "click", "toggle"):
-        if wanted in names:
-            action.doAction(names.index(wanted))
-            return
-    action.doAction(0)
+    if key is not None and "SetFocus" in names:
+        action.doAction(names.index("SetFocus"))
+        time.sleep(0.3)
+        subprocess.run(["xdotool", "key", key], env=env, check=True)
+        return
+    action.doAction(names.index("Press") if "Press" in names else 0)
 
 
 def main():
@@ -164,22 +174,32 @@ def main():
             return None
 
         app = wait_for("the application in the AT-SPI tree", application)
+        # Without a window manager the keys go to the window under the pointer.
+        time.sleep(2)
+        subprocess.run(["xdotool", "mousemove", "640", "400"], env=env, check=True)
         screens = [("home", [])] + SCREENS
         for screen, path in screens:
             try:
-                for step in path:
+                for step, key in path:
                     target = wait_for("'%s' on the way to %s" % (step, screen), lambda: find_named(app, step))
-                    press(target)
+                    press(target, env, key)
                     time.sleep(1.5)
-            except LookupError as missing:
+            except (LookupError, RuntimeError, subprocess.CalledProcessError) as missing:
                 failures.append("%s: could not open (%s)" % (screen, missing))
                 continue
-            listed = buttons(app)
+            if os.environ.get("ATSPI_SHOTS"):
+                subprocess.run(["import", "-window", "root", os.path.join(os.environ["ATSPI_SHOTS"], screen + ".png")],
+                               env=env)
+            listed = listing(app, "button")
             print("== %s: %d buttons" % (screen, len(listed)))
-            for role, name in listed:
+            for role, name, _ in listed:
                 print("   %-14s %s" % (role, name if name else "<NO NAME>"))
                 if not name.strip():
                     failures.append("%s: a %s without a name" % (screen, role))
+            items = listing(app, "item")
+            print("   and %d focusable rows and tabs:" % len(items))
+            for role, name, _ in items:
+                print("   %-14s %s" % (role, name if name else "<no name>"))
         if app_process.poll() is not None:
             failures.append("the application exited with %s" % app_process.returncode)
     finally:
@@ -200,12 +220,13 @@ def main():
     return 1 if failures else 0
 
 
-# Each screen: the names pressed, in order, from the previous screen.
+# Each screen: what is pressed on the way from the previous one, by the key typed once it has the
+# focus (the frame's destinations take Space, not Enter).
 SCREENS = [
-    ("browse", ["Clients"]),
-    ("note", ["brief.md"]),
-    ("assistant", ["Zelmi"]),
-    ("cleaner", ["Blanqo"]),
+    ("browse", [("Clients", "Return")]),
+    ("note", [("brief", "Return")]),
+    ("assistant", [("Zelmi", "space")]),
+    ("cleaner", [("Blanqo", "Return")]),
 ]
 
 if __name__ == "__main__":

@@ -33,6 +33,7 @@ TestCase {
     Component { id: resellerHomeComponent; ResellerHome {} }
     Component { id: stackComponent; StackView {} }
     Component { id: signalSpyComponent; SignalSpy {} }
+    Component { id: shellComponent; AppShell {} }
 
     // One row of each kind the transcript shows.
     Component {
@@ -199,6 +200,21 @@ TestCase {
         expectClean(rows, "transcript rows")
     }
 
+    // On the cleaner page, Tab goes from the tabs to the cleaner's own controls, not through the
+    // chat page scrolled out of sight.
+    function test_tabSkipsTheHiddenPage() {
+        const screen = open(chatComponent)
+        tryVerify(() => shown(screen, "composerInput") !== null)
+        findNamed(screen, "tab_Blanqo").forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Return)
+        tryCompare(screen.pager, "pagePosition", 1)
+        tryVerify(() => findNamed(screen, "uploadPanel") !== null)
+        findNamed(screen, "tab_Blanqo").forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Tab)
+        compare(testCase.Window.activeFocusItem.objectName, "uploadPanel")
+        App.router.go("/assistant")
+    }
+
     function test_composerKeys() {
         const screen = open(chatComponent)
         const input = shown(screen, "composerInput")
@@ -212,6 +228,46 @@ TestCase {
         compare(input.text, "hello\nthere")
         verify(!input.activeFocus)
         compare(testCase.Window.activeFocusItem.objectName, "sendButton")
+    }
+
+    // Pages stacked over the frame take the keys when shown; Escape leaves the assistant's
+    // settings; Tab should go round the page's own controls.
+    function test_stackedPagesTakeTheKeys_data() {
+        return [
+            { tag: "assistant settings", page: "assistantSettingsScreen", open: shell => {
+                App.router.go("/assistant")
+                tryVerify(() => findNamed(shell, "chatSettings") !== null)
+                findNamed(shell, "chatSettings").forceActiveFocus(Qt.TabFocusReason)
+                keyClick(Qt.Key_Return)
+            } },
+            { tag: "tariffs", page: "tariffsScreen", open: shell => shell.pushOverFrame("TariffsSettingsScreen", {}) },
+        ]
+    }
+    function test_stackedPagesTakeTheKeys(data) {
+        const shell = open(shellComponent)
+        data.open(shell)
+        tryVerify(() => shown(shell, data.page) !== null, 3000)
+        const page = shown(shell, data.page)
+        tryVerify(() => inside(testCase.Window.activeFocusItem, page), 3000, "the page takes the keys")
+        if (data.page === "assistantSettingsScreen") {
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => shown(shell, data.page) === null, 3000, "Escape leaves the page")
+            data.open(shell)
+            tryVerify(() => shown(shell, data.page) !== null && inside(testCase.Window.activeFocusItem, shown(shell, data.page)), 3000)
+        }
+        let left = []
+        for (let i = 0; i < 12; ++i) {
+            keyClick(Qt.Key_Tab)
+            const item = testCase.Window.activeFocusItem
+            if (!inside(item, shown(shell, data.page))) left.push((i + 1) + ": " + (item ? item.objectName || item : "none"))
+        }
+        App.router.go("/")
+        expectFail(data.tag, "the frame below a stacked page stays in the Tab chain")
+        verify(left.length === 0, "Tab left the page: " + left.join(", "))
+    }
+    function inside(item, page) {
+        for (let up = item; up; up = up.parent) if (up === page) return true
+        return false
     }
 
     function test_assistantSettings() {
@@ -328,6 +384,13 @@ TestCase {
         tryVerify(() => shown(list, "operatorRow") !== null)
         waitForRendering(list)
         expectClean(list, "tariffs")
+        // The menu opens from the keyboard, names its item and closes on Escape.
+        shown(list, "tariffsMenuButton").forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Return)
+        waitOpened("resetTariffsItem")
+        expectClean(overlay, "tariffs menu")
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => inOverlay("resetTariffsItem") === null, 3000, "Escape closes the menu")
         const row = shown(list, "operatorRow")
         row.forceActiveFocus(Qt.TabFocusReason)
         keyClick(Qt.Key_Return)

@@ -232,6 +232,7 @@ AppPage {
 
     RoundButton {
         objectName: "newTransactionButton"
+        FocusRing { radius: 19 }
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16

@@ -15,6 +15,9 @@ AppPage {
     readonly property alias pager: pager
     readonly property string pageTitle: position < 0.5 ? "Zelmi" : "Blanqo"
 
+    Keys.onReturnPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
+    Keys.onEnterPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
+
     header: AppBar {
         title: page.pageTitle
         titleItem: page.wide ? wideTabs : null
@@ -86,6 +89,8 @@ AppPage {
                     width: pager.width
                     height: pager.height
                     focus: page.section === 0
+                    // Out of the Tab order while the other page shows.
+                    enabled: Math.round(pager.pagePosition) === 0
                 }
                 Loader {
                     id: cleaner
@@ -94,6 +99,7 @@ AppPage {
                     height: pager.height
                     asynchronous: page.section !== 1
                     focus: page.section === 1
+                    enabled: Math.round(pager.pagePosition) === 1
                     source: FeaturePages.cleanerPage
                 }
             }

@@ -24,6 +24,8 @@ AppPage {
 
     Keys.onReturnPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
     Keys.onEnterPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
+    // Stacked over the settings screen: the keys come here.
+    Component.onCompleted: forceActiveFocus()
 
     function close() {
         _closing = true

@@ -13,6 +13,8 @@ AppPage {
 
     Keys.onReturnPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
     Keys.onEnterPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
+    // Stacked over the settings screen: the keys come here.
+    Component.onCompleted: forceActiveFocus()
 
     TariffBook {
         id: tariffBook
@@ -115,6 +117,7 @@ AppPage {
 
     RoundButton {
         objectName: "addOperatorButton"
+        FocusRing { radius: 19 }
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16

@@ -130,6 +130,7 @@ AppPage {
 
     RoundButton {
         objectName: "newTaskButton"
+        FocusRing { radius: 19 }
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
