@@ -67,8 +67,13 @@ FocusScope {
         onClicked: App.router.handleSystemBack()
     }
 
+    // Once a page stacked over the frame has finished coming in, the frame below leaves the Tab
+    // chain and the screen reader's view; it stays enabled while the page slides, so it never dims.
+    readonly property bool _frameCovered: overFrame.depth > 0 && !overFrame.busy
+
     NavRail {
         id: rail
+        enabled: !shell._frameCovered
         visible: shell.wide && !shell.bare
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
         selected: shell.selected
@@ -84,6 +89,7 @@ FocusScope {
 
     PageStack {
         id: pages
+        enabled: !shell._frameCovered
         anchors {
             left: rail.visible ? divider.right : parent.left
             right: parent.right
@@ -94,6 +100,7 @@ FocusScope {
 
     BottomNavBar {
         id: bottomBar
+        enabled: !shell._frameCovered
         visible: !shell.wide && !shell.bare
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         selected: shell.selected

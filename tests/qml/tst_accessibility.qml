@@ -262,7 +262,6 @@ TestCase {
             if (!inside(item, shown(shell, data.page))) left.push((i + 1) + ": " + (item ? item.objectName || item : "none"))
         }
         App.router.go("/")
-        expectFail(data.tag, "the frame below a stacked page stays in the Tab chain")
         verify(left.length === 0, "Tab left the page: " + left.join(", "))
     }
     function inside(item, page) {
@@ -482,18 +481,9 @@ TestCase {
             { tag: "fileBrowser", component: fileBrowserComponent, props: { initialDirectory: testDir + "/accessibility" } },
         ]
     }
-    // Faults these screens still have, in files of the library and shell: expected to fail until
-    // they are fixed there, and reported as an unexpected pass once they are.
-    readonly property var knownFaults: ({
-        home: "entry cards open on a tap that screen readers do not see",
-        browse: "entry cards open on a tap that screen readers do not see",
-        preview: "the page's mouse area is hidden from screen readers",
-        fileBrowser: "the screen's mouse area is hidden from screen readers"
-    })
     function test_libraryAndShellScreens(data) {
         const screen = open(data.component, data.props)
         wait(200)
-        if (knownFaults[data.tag]) expectFail(data.tag, knownFaults[data.tag])
         expectClean(screen, data.tag)
     }
 }

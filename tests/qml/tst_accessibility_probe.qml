@@ -80,6 +80,26 @@ TestCase {
                 TapHandler { onTapped: {} }
                 ToolButton { objectName: "cardOptions"; width: 30; height: 30; Accessible.name: "Options" }
             }
+            // The same card as a named entry a screen reader can activate: its tap is spoken for.
+            Rectangle {
+                objectName: "pressableEntry"; width: 200; height: 40
+                Accessible.role: Accessible.ListItem
+                Accessible.name: "brief, note"
+                Accessible.onPressAction: {}
+                TapHandler { onTapped: {} }
+            }
+            // Named but with nothing to activate: its tap stays invisible.
+            Rectangle {
+                objectName: "namedEntryNoAction"; width: 200; height: 40
+                Accessible.role: Accessible.ListItem
+                Accessible.name: "prices, table"
+                TapHandler { onTapped: {} }
+            }
+            // The mouse's back button has its key; only primary clicks count.
+            Rectangle {
+                objectName: "backButtonOnly"; width: 20; height: 20
+                MouseArea { anchors.fill: parent; acceptedButtons: Qt.BackButton; onClicked: {} }
+            }
             Page { objectName: "page"; width: 50; height: 50 }
         }
     }
@@ -106,7 +126,7 @@ TestCase {
         waitForRendering(root)
         const unnamed = probe.unnamedControls(root)
         // The bare tap handler is reported on its item.
-        compare(names(unnamed), ["bareClickArea", "bareSwitch", "bareTap", "card", "iconOnly", "placeholderOnly"].sort())
+        compare(names(unnamed), ["bareClickArea", "bareSwitch", "bareTap", "card", "iconOnly", "namedEntryNoAction", "placeholderOnly"].sort())
         for (const fault of unnamed)
             verify(fault.description.indexOf(fault.objectName) >= 0, fault.description)
         const icon = unnamed.find(f => f.objectName === "iconOnly")

@@ -103,6 +103,16 @@ bool isNamedControl(QQuickItem *item)
     return isInteractive(item) && !accessibleName(item).isEmpty();
 }
 
+// A named element a screen reader can activate (a list entry with a press action): the clicks
+// inside it have their spoken equivalent.
+bool isNamedPressable(QQuickItem *item)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+    if (!iface || accessibleName(item).isEmpty() || !iface->actionInterface())
+        return false;
+    return iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction());
+}
+
 // A control, or a text a screen reader reads (a label, a read-only field, a list row), named.
 bool isNamedElement(QQuickItem *item)
 {
@@ -134,7 +144,7 @@ QRectF sceneBox(const QQuickItem *item)
 bool coveredByNamedControl(QQuickItem *item)
 {
     for (QQuickItem *up = item; up; up = up->parentItem())
-        if (isNamedControl(up))
+        if (isNamedControl(up) || isNamedPressable(up))
             return true;
     QQuickItem *parent = item->parentItem();
     if (!parent)
@@ -175,7 +185,8 @@ bool listens(const QObject *object, const char *name)
 // (a long press or a hover alone is no click).
 bool takesClicks(const QObject *object)
 {
-    if (!object->property("enabled").toBool() || object->property("acceptedButtons").toInt() == Qt::NoButton)
+    // Only the primary button counts: the mouse's back button and the like have their keys.
+    if (!object->property("enabled").toBool() || !(object->property("acceptedButtons").toInt() & Qt::LeftButton))
         return false;
     for (const char *signal : {"clicked", "pressed", "released", "doubleClicked", "tapped", "singleTapped",
                                "doubleTapped", "pressedChanged"})

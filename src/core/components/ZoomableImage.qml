@@ -21,6 +21,16 @@ Item {
     signal doubleTapped()
     signal longPressed()
 
+    // Screen readers name the picture by its file, and their activation does what a double click
+    // does at its centre.
+    Accessible.role: Accessible.Graphic
+    Accessible.name: String(path).split(/[\\/]/).pop()
+    Accessible.onPressAction: {
+        if (narrow) doubleTapped()
+        else if (zoomed) resetZoom()
+        else zoomTo(2.5)
+    }
+
     property real _zoom: 1
     // Decoded sizes grow in steps, so that small changes of the window keep the decoded picture.
     readonly property int _step: 256
