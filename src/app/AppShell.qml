@@ -55,6 +55,10 @@ FocusScope {
         onActivated: App.router.go("/settings")
     }
 
+    // Enter presses the focused button anywhere in the frame, as Space does; screens and fields
+    // that use Enter themselves take it first.
+    Keys.onReturnPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
+    Keys.onEnterPressed: event => ButtonKeys.press(event, Window.activeFocusItem)
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Back || (event.key === Qt.Key_Left && (event.modifiers & Qt.AltModifier))) {
             App.router.handleSystemBack()

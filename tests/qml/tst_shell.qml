@@ -177,6 +177,10 @@ TestCase {
         verify(trash.activeFocus)
         keyClick(Qt.Key_Space)
         compare(App.router.path, "/trash")
+        // Enter does what Space does.
+        findNamed(shell, "railDestination1").forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Return)
+        compare(App.router.path, "/favorites")
 
         shell.width = 800
         compare(findNamed(shell, "assistantButton").Accessible.name, "Zelmi")
