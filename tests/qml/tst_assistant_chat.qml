@@ -64,6 +64,27 @@ TestCase {
         App.settings.changeLanguage("en")
     }
 
+    Component {
+        id: buttonComponent
+        Button { text: "Before" }
+    }
+    Component {
+        id: answerComponent
+        AssistantMessage { width: 600; text: "Bonjour **Ana**"; streaming: false }
+    }
+    // Without a long press, Tab reaches an answer and Ctrl+C copies its raw text.
+    function test_answerCopiedFromTheKeyboard() {
+        const before = createTemporaryObject(buttonComponent, testCase)
+        const answer = createTemporaryObject(answerComponent, testCase, { y: 60 })
+        before.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Tab)
+        verify(answer.activeFocus, "Tab reaches the answer")
+        verify(findNamed(answer, "focusRing").visible)
+        testFiles.clearClipboard()
+        keySequence(StandardKey.Copy)
+        tryVerify(() => testFiles.clipboardText() === "Bonjour **Ana**", 3000)
+    }
+
     function test_streamingCodeBlockCaret() {
         const rich = createTemporaryObject(richComponent, testCase,
                                            { text: "Voici :\n\n```js\nlet x = 1", streaming: true })
