@@ -85,6 +85,34 @@ TestCase {
         tryVerify(() => testFiles.clipboardText() === "Bonjour **Ana**", 3000)
     }
 
+    // The Menu key lists the copy and each link and chip of the answer; a chip's item opens from it.
+    function test_answerLinksFromTheKeyboard() {
+        const answer = createTemporaryObject(answerComponent, testCase,
+                                             { text: "Voir [[Clients/Ana/brief.md]] ou https://example.org/prix" })
+        tryVerify(() => findNamed(answer, "prose") !== null)
+        answer.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Menu)
+        let menu = null
+        for (let i = 0; i < answer.data.length; ++i)
+            if (answer.data[i].objectName === "answerActions") menu = answer.data[i]
+        verify(menu !== null)
+        tryVerify(() => menu.opened)
+        compare(menu.count, 3)
+        compare(menu.itemAt(0).text, "Copy")
+        compare(menu.itemAt(1).text, "Open brief.md")
+        compare(menu.itemAt(2).text, "Open https://example.org/prix")
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => !menu.visible)
+        answer.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_F10, Qt.ShiftModifier)
+        tryVerify(() => menu.opened)
+        // The chip's existence is probed on a worker.
+        tryVerify(() => findNamed(answer, "answerBody").blocks.chip("chip:0").exists === true)
+        menu.itemAt(1).triggered()
+        tryCompare(App.router, "path", "/note")
+        App.router.go("/")
+    }
+
     function test_streamingCodeBlockCaret() {
         const rich = createTemporaryObject(richComponent, testCase,
                                            { text: "Voici :\n\n```js\nlet x = 1", streaming: true })

@@ -34,6 +34,11 @@ Column {
         }
         App.router.push(App.router.entryRoute(chip.kind, chip.path))
     }
+    // What a click on the link does: a chip opens its item, any other link the browser.
+    function activate(link) {
+        if (link.startsWith("chip:")) openChip(link)
+        else Qt.openUrlExternally(link)
+    }
     function copyChip(link) {
         const chip = blocks.chip(link)
         if (!chip.path) return
@@ -75,10 +80,7 @@ Column {
                         font.pixelSize: rich.fontPixelSize
                         Accessible.role: Accessible.StaticText
                         Accessible.name: getText(0, length)
-                        onLinkActivated: link => {
-                            if (link.startsWith("chip:")) rich.openChip(link)
-                            else Qt.openUrlExternally(link)
-                        }
+                        onLinkActivated: link => rich.activate(link)
                         HoverHandler {
                             cursorShape: prose.hoveredLink ? Qt.PointingHandCursor : Qt.IBeamCursor
                         }

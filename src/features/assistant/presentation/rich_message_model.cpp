@@ -79,6 +79,14 @@ QVariant RichMessageModel::data(const QModelIndex &index, int role) const
     }
 }
 
+QVariantList RichMessageModel::links() const
+{
+    QVariantList out;
+    for (const auto &[href, label] : _links)
+        out.append(QVariantMap{{QStringLiteral("href"), href}, {QStringLiteral("label"), label}});
+    return out;
+}
+
 void RichMessageModel::setText(const QString &text)
 {
     if (text == _text)
@@ -167,6 +175,7 @@ QString RichMessageModel::_inlineHtml(const rich::Inline &piece)
             .arg(qRound(_fontPixelSize * 0.9))
             .arg(cssColor(_codeBackground), piece.text.toHtmlEscaped());
     case Kind::link:
+        _links.append({piece.text, piece.text});
         return QStringLiteral("<a href=\"%1\" style=\"color:%2; text-decoration:underline\">%3</a>")
             .arg(piece.text.toHtmlEscaped(), _accent.name(), piece.text.toHtmlEscaped());
     case Kind::path: {
@@ -177,6 +186,7 @@ QString RichMessageModel::_inlineHtml(const rich::Inline &piece)
         QString name = lastPathComponent(written.endsWith(u'/') ? written.chopped(1) : written);
         if (name.isEmpty())
             name = QStringLiteral("/");
+        _links.append({QStringLiteral("chip:%1").arg(index), name});
         const bool present = probe.known && probe.exists;
         const QColor color = present || !probe.known ? _accent : _muted;
         const QString icon = probe.known && !probe.exists ? QStringLiteral("link_off")
@@ -218,6 +228,7 @@ void RichMessageModel::_rebuild()
     _refresh.stop();
     _sinceBuild.start();
     _chips.clear();
+    _links.clear();
     _shownLength = _text.size();
     QList<Row> rows;
     const QList<rich::Block> blocks = rich::parse(_text, _streaming);

@@ -51,6 +51,9 @@ public:
 
     // For a link "chip:N" of the HTML: {written, path, exists, known, isDir, kind}.
     Q_INVOKABLE QVariantMap chip(const QString &link) const;
+    // The answer's links and path chips in reading order, as {href, label}: the keyboard's way to
+    // what a click on them does.
+    Q_INVOKABLE QVariantList links() const;
 
     // The absolute path a written path stands for, without checks; "/x" is tried in the
     // workspace when no such absolute path exists.
@@ -98,6 +101,7 @@ private:
     qsizetype _shownLength = 0;
     // Paths in the order met while building; links name them by index.
     QStringList _chips;
+    QList<std::pair<QString, QString>> _links;
     QHash<QString, Probe> _probes;
     QTimer _refresh;
     QElapsedTimer _sinceBuild;
