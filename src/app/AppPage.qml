@@ -13,4 +13,8 @@ Page {
     // True when the screen answers Ctrl+F itself (a search field, the library's search action).
     property bool handlesFind: false
     background: Rectangle { color: AppTheme.background }
+    // Screen readers announce a page by its title: the bar's, unless the screen gives its own.
+    title: header && header.title !== undefined ? header.title : ""
+    // A screen without a title of its own (one that holds a titled page) is no extra level.
+    Accessible.ignored: title === ""
 }

@@ -205,6 +205,7 @@ Page {
         onMessage: text => view.say(text)
     }
 
+    title: view.heading
     header: AppBar {
         objectName: "browseBar"
         title: view.selecting ? App.strings.nSelected(browseModel.selectionCount) : view.heading
