@@ -507,8 +507,14 @@ TEST_F(DocumentCleaning, DocumentsMadeByRealToolsRenderTheSameAfterCleaning)
               0);
     ASSERT_EQ(shell(soffice + "--convert-to odp pandoc.pptx >/dev/null 2>&1"), 0);
 
-    const std::vector<std::string> documents = {"pandoc.docx", "pandoc.odt", "pandoc.pptx", "devis.docx",
-                                                "devis.odt",   "prix.xlsx",  "prix.ods",    "pandoc.odp"};
+    // The same documents with what real files carry beside the properties planted into them.
+    for (const std::string doc : {"devis.docx", "pandoc.docx", "devis.odt", "prix.xlsx", "prix.ods", "pandoc.pptx", "pandoc.odp", "pandoc.epub"}) {
+        ASSERT_EQ(shell("python3 " + quote(kTools / "plant_metadata.py") + " " + quote(in / doc) + " " + quote(in / ("planted-" + doc))), 0);
+    }
+    const std::vector<std::string> documents = {
+        "pandoc.docx",         "pandoc.odt",        "pandoc.pptx",       "devis.docx",         "devis.odt",
+        "prix.xlsx",           "prix.ods",          "pandoc.odp",        "planted-devis.docx", "planted-pandoc.docx",
+        "planted-devis.odt",   "planted-prix.xlsx", "planted-prix.ods",  "planted-pandoc.pptx", "planted-pandoc.odp"};
     fs::create_directories(dir_ / "a");
     fs::create_directories(dir_ / "b");
     std::string originals, copies;
@@ -529,7 +535,7 @@ TEST_F(DocumentCleaning, DocumentsMadeByRealToolsRenderTheSameAfterCleaning)
         listArchive(*report.outputPath, unpacked);
         // pandoc also prints the author in the title block, which is the document's own text.
         for (const char *body : {"word/document.xml", "content.xml", "ppt/slides/slide1.xml"}) {
-            if (doc.starts_with("pandoc")) fs::remove(unpacked / body);
+            if (doc.find("pandoc") != std::string::npos) fs::remove(unpacked / body);
         }
         EXPECT_THAT(markersIn(unpacked, {"Rasoa", "Tsara Trading", "EOS-Rasoa"}), IsEmpty());
     }
@@ -538,6 +544,18 @@ TEST_F(DocumentCleaning, DocumentsMadeByRealToolsRenderTheSameAfterCleaning)
     ASSERT_TRUE(book.outputPath);
     listArchive(*book.outputPath, dir_ / "x-epub");
     EXPECT_THAT(readText(dir_ / "x-epub" / "EPUB" / "content.opf"), Not(HasSubstr("Rasoa")));
+    const CleanReport plantedBook = clean(in / "planted-pandoc.epub");
+    ASSERT_EQ(plantedBook.status, CleanStatus::verifiedClean) << plantedBook.error.value_or("");
+    listArchive(*plantedBook.outputPath, dir_ / "x-planted-epub");
+    // Its title page names the author as the book's text; the page heads and reader files must not.
+    EXPECT_THAT(readText(dir_ / "x-planted-epub" / "EPUB" / "content.opf"), Not(HasSubstr("Rasoa")));
+    EXPECT_FALSE(fs::exists(dir_ / "x-planted-epub" / "iTunesMetadata.plist"));
+    EXPECT_FALSE(fs::exists(dir_ / "x-planted-epub" / "META-INF" / "calibre_bookmarks.txt"));
+    std::string pages;
+    for (const auto &entry : fs::recursive_directory_iterator(dir_ / "x-planted-epub")) {
+        if (entry.path().extension() == ".xhtml") pages += readText(entry.path());
+    }
+    EXPECT_THAT(pages, HasSubstr("<meta name=\"author\" content=\"\"/>"));
 
     ASSERT_EQ(shell("soffice " + profile + " --headless --convert-to pdf --outdir " + quote(dir_ / "a") + originals +
                     " >/dev/null 2>&1"),
