@@ -449,9 +449,8 @@ private:
             const std::string ext = extensionOf(n);
             if (ext == ".opf") cleaned = epubPackage(text);
             else if (ext == ".ncx") cleaned = epubNavigation(text);
-            else if (ext == ".xhtml" || ext == ".html" || ext == ".htm") {
-                if (!epubContent(p, text, cleaned)) return;
-            } else return;
+            else if (ext == ".xhtml" || ext == ".html" || ext == ".htm") cleaned = epubContent(p, text);
+            else return;
         }
         if (cleaned != text) {
             p.owned = toBytes(cleaned);
@@ -594,7 +593,7 @@ private:
     std::string officePart(const std::string &name, std::string_view text)
     {
         using A = Action;
-        static constexpr std::array<AttrRule, 37> kRules = {{
+        static constexpr std::array<AttrRule, 36> kRules = {{
             {"", "w:author", A::blankAuthor, "Author"},
             {"", "w16du:dateUtc", A::removeDate, "Date"},
             {"", "w:initials", A::blankAuthor, "Initials"},
@@ -630,7 +629,6 @@ private:
             {"p188:cm", "created", A::removeDate, "Date"},
             {"p188:reply", "created", A::removeDate, "Date"},
             {"w16cex:commentExtensible", "w16cex:dateUtc", A::removeDate, "Date"},
-            {"w15:commentEx", "w15:dateUtc", A::removeDate, "Date"},
             {"", "w15:dateUtc", A::removeDate, "Date"},
         }};
         const std::set<std::string> *gone = nullptr;
@@ -665,7 +663,7 @@ private:
                 return;
             }
             // Editing-session ids are shared by every document edited in the same session.
-            if (t.name == "w:rsids") {
+            if (t.name == "w:rsids" || t.name == "w:rsid") {
                 ++editingSessions_;
                 remover.start(t, depth, edits);
                 return;
@@ -895,8 +893,8 @@ private:
     }
 
     // Content files: the author named in a page's head. Old books hold HTML that is not XML: such a
-    // page is kept as it is and reported, with a caveat.
-    bool epubContent(Part &p, std::string_view text, std::string &cleaned)
+    // page is cleaned up to where it stops parsing, and reported with a caveat.
+    std::string epubContent(Part &p, std::string_view text)
     {
         static constexpr std::array<std::string_view, 6> kPersonal = {"author", "creator", "dc.creator", "dcterms.creator",
                                                                       "dc.contributor", "dcterms.contributor"};
@@ -916,11 +914,10 @@ private:
                 edits.remove(c->valueStart, c->valueEnd);
             }
         } catch (const FormatError &) {
+            // What came before the damage is cleaned all the same; the rest is kept and reported.
             keep(p, "page is not well-formed XML", MediaFormat::unknown);
-            return false;
         }
-        cleaned = edits.apply(text);
-        return true;
+        return edits.apply(text);
     }
 
     std::string epubNavigation(std::string_view text)
