@@ -400,6 +400,29 @@ TEST_F(DocumentCleaning, AnEmbeddedPictureThatCannotBeCleanedIsReportedAndRaises
     EXPECT_THAT(labels, Contains("embedded file: word/media/chart.emf"));
 }
 
+// Old books hold HTML pages that are not XML: the head is cleaned up to the damage, the rest kept;
+// only the head is read, so damage in the body alone raises nothing.
+TEST_F(DocumentCleaning, AnEpubPageThatIsNotXmlLosesItsAuthorBeforeTheDamageAndRaisesACaveat)
+{
+    makeDocuments();
+    const fs::path book = dir_ / "in" / "full.epub";
+    ASSERT_EQ(shell("python3 -c \"import sys,zipfile; zipfile.ZipFile(sys.argv[1],'a').writestr('OEBPS/old.html', "
+                    "'<html><head><meta name=\\\"author\\\" content=\\\"Rasoa Marie\\\">"
+                    "<link rel=stylesheet href=a.css></head><body><p>Ancien</p></body></html>')\" " + quote(book)),
+              0);
+    const CleanReport report = clean(book);
+    ASSERT_EQ(report.status, CleanStatus::cleanedWithCaveats) << report.error.value_or("");
+    EXPECT_TRUE(report.caveats.contains(CleanCaveat::unsupportedAttachment));
+    std::vector<std::string> entries;
+    for (const MetadataFinding &f : report.findings) {
+        for (const MetadataEntry &e : f.entries) entries.push_back(f.label + ": " + e.toString());
+    }
+    EXPECT_THAT(entries, Contains("embedded file: OEBPS/old.html: Embedded check=kept as it is: page is not well-formed XML"));
+    listArchive(*report.outputPath, dir_ / "x");
+    EXPECT_THAT(markersIn(dir_ / "x", kMarkers), IsEmpty());
+    EXPECT_THAT(readText(dir_ / "x" / "OEBPS" / "old.html"), HasSubstr("<link rel=stylesheet href=a.css>"));
+}
+
 // Videos are cleaned by the streaming handler, through a pair of temporary files.
 TEST_F(DocumentCleaning, AnEmbeddedVideoIsCleanedAndItsTemporaryFilesRemoved)
 {
