@@ -6,7 +6,8 @@ names, properties of embedded objects, calibre and Apple reader files, page auth
 quirks (a comment, a directory entry, names in UTF-8 and in code page 437, data descriptors).
 
 Usage: plant_metadata.py IN OUT [--tracked] [--descriptors] [--nest DOCUMENT]
---tracked adds formatting changes, moves and editing permissions with their authors (LibreOffice
+--tracked adds formatting changes, moves, editing permissions and changes in a header and a
+footnote, with their authors (LibreOffice
 colours changes by author, so documents that are rendered leave them out); --descriptors writes
 every member with a data descriptor; --nest embeds DOCUMENT in a Word document. Every planted
 personal value contains one of the markers of make_documents.py.
@@ -62,6 +63,14 @@ def word(members, tracked, nest):
     add_rel(members, "word/_rels/document.xml.rels",
             '<Relationship Id="rId90" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/customXml" '
             'Target="../customXml/item1.xml"/>')
+    if tracked:
+        w = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+        members["word/header1.xml"] = (
+            f'<?xml version="1.0"?><w:hdr {w}><w:p w:rsidR="00A1B2C3"><w:del w:id="95" w:author="Jean Be" '
+            'w:date="2024-03-01T11:03:00Z"><w:r><w:delText>Brouillon</w:delText></w:r></w:del></w:p></w:hdr>').encode()
+        members["word/footnotes.xml"] = (
+            f'<?xml version="1.0"?><w:footnotes {w}><w:footnote w:id="1"><w:p><w:ins w:id="96" w:author="Rasoa Marie" '
+            'w:date="2024-03-01T11:04:00Z"><w:r><w:t>Note</w:t></w:r></w:ins></w:p></w:footnote></w:footnotes>').encode()
     members["word/embeddings/oleObject1.bin"] = OLE
     if nest:
         members["word/embeddings/Microsoft_Excel_Worksheet1.xlsx"] = nest
