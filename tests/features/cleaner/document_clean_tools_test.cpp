@@ -189,6 +189,19 @@ TEST_F(DocumentCleaning, HandMadeDocumentsLoseEveryPersonalValueAndKeepAFixedArc
     }
 }
 
+// "same" when `python` turns the member's text `s` in the original into its text in the copy.
+std::string compareMember(const fs::path &dir, const fs::path &original, const fs::path &copy, const std::string &member,
+                          const std::string &python)
+{
+    const std::string script = "import re,sys,zipfile\n"
+                               "s = zipfile.ZipFile(sys.argv[1]).read(sys.argv[3]).decode()\n"
+                               "t = zipfile.ZipFile(sys.argv[2]).read(sys.argv[3]).decode()\n"
+                               "e = " + python + "\n"
+                               "print('same' if e == t else 'expected:\\n' + e + '\\ngot:\\n' + t)\n";
+    std::ofstream(dir / "body.py") << script;
+    return capture("python3 " + quote(dir / "body.py") + " " + quote(original) + " " + quote(copy) + " " + quote(member));
+}
+
 TEST_F(DocumentCleaning, DocumentBodiesChangeOnlyWhereAuthorsAndDatesWere)
 {
     makeDocuments();
@@ -211,16 +224,106 @@ TEST_F(DocumentCleaning, DocumentBodiesChangeOnlyWhereAuthorsAndDatesWere)
         SCOPED_TRACE(c.file + " " + c.member);
         const CleanReport report = clean(dir_ / "in" / c.file);
         ASSERT_TRUE(report.outputPath);
-        const std::string script = "import re,sys,zipfile\n"
-                                   "s = zipfile.ZipFile(sys.argv[1]).read(sys.argv[3]).decode()\n"
-                                   "t = zipfile.ZipFile(sys.argv[2]).read(sys.argv[3]).decode()\n"
-                                   "e = " + c.python + "\n"
-                                   "print('same' if e == t else 'expected:\\n' + e + '\\ngot:\\n' + t)\n";
-        std::ofstream(dir_ / "body.py") << script;
-        EXPECT_EQ(capture("python3 " + quote(dir_ / "body.py") + " " + quote(dir_ / "in" / c.file) + " " +
-                          quote(*report.outputPath) + " " + quote(c.member)),
-                  "same\n");
+        EXPECT_EQ(compareMember(dir_.path(), dir_ / "in" / c.file, *report.outputPath, c.member, c.python), "same\n");
     }
+}
+
+struct PlantedCase {
+    std::string file, flags;
+    CleanStatus status;
+    std::vector<std::string> removedMembers;
+    std::vector<std::string> entries;                         // "label: key=value" beginnings among the findings
+    std::vector<std::pair<std::string, std::string>> bodies;  // member, python turning its text into the copy's
+};
+
+// What real files carry beside the properties, planted into the hand-made documents, together with
+// the quirks of real archives: a comment, directory entries, UTF-8 and code page 437 names, data
+// descriptors, a nested workbook, an OLE object.
+TEST_F(DocumentCleaning, WhatRealDocumentsCarryBesideThePropertiesIsRemovedAndReported)
+{
+    makeDocuments();
+    const std::vector<std::string> docxGone = {"docProps/thumbnail.jpeg",  "docProps/custom.xml",
+                                               "customXml/item1.xml",      "customXml/itemProps1.xml",
+                                               "customXml/_rels/item1.xml.rels", "[trash]/0001.dat"};
+    const std::vector<std::string> docxEntries = {
+        "document variables: ClientRef=Secret-42",
+        "custom XML data: Owner=rasoa@example.mg",
+        "editing session ids: Session ids=",
+        "comment and revision authors: Editor=rasoa@example.mg",
+        "deleted parts kept by Office: Deleted part=[trash]/0001.dat",
+        "archive comment: Comment=Copy of Rasoa Marie",
+        "embedded file: word/embeddings/oleObject1.bin: Embedded check=kept as it is: OLE compound file not supported",
+        "word/embeddings/Microsoft_Excel_Worksheet1.xlsx: comment and revision authors: Author=Rasoa Marie",
+    };
+    const std::string nest = " --nest " + quote(dir_ / "in" / "full.xlsx");
+    const std::vector<PlantedCase> cases = {
+        {"full.docx", "--tracked" + nest, CleanStatus::cleanedWithCaveats, docxGone, docxEntries,
+         {{"word/settings.xml", R"(re.sub(r'<w:docVars>.*</w:rsids>', '', s.replace('<w:attachedTemplate r:id="rId1"/>', '')))"},
+          {"word/document.xml",
+           R"(re.sub(r' w:(rsid\w*|date)="[^"]*"', '', re.sub(r'w:(author|ed)="[^"]*"', r'w:\1=""', s)))"}}},
+        {"full.docx", "--tracked --descriptors" + nest, CleanStatus::cleanedWithCaveats, docxGone, docxEntries, {}},
+        {"full.xlsx", "", CleanStatus::verifiedClean, {"xl/printerSettings/printerSettings1.bin", "[trash]/0001.dat"},
+         {"links and connections: Path=file:///C:\\Users\\rasoa\\Documents\\Prix.xlsx",
+          "links and connections: Connection=DSN=Ventes;UID=rasoa@example.mg;SERVER=HP-Rasoa",
+          "links and connections: Path=C:\\Users\\rasoa\\Documents\\Ventes.dsn",
+          "comment and revision dates: Date=2024-03-01T10:05:00", "comment and revision dates: Date=45352.42"},
+         {{"xl/externalLinks/_rels/externalLink1.xml.rels", R"(s.replace('file:///C:\\Users\\rasoa\\Documents\\Prix.xlsx', 'Prix.xlsx'))"},
+          {"xl/revisions/revisionHeaders.xml", R"(s.replace('2024-03-01T10:05:00', '1980-01-01T00:00:00').replace('Jean Be', ''))"},
+          {"xl/revisions/userNames.xml", R"(s.replace('2024-03-01T10:00:00', '1980-01-01T00:00:00').replace('Rasoa Marie', ''))"},
+          {"xl/pivotCache/pivotCacheDefinition1.xml", R"(re.sub(r' refreshedDate="[^"]*"', '', s.replace('Rasoa Marie', '')))"},
+          {"xl/workbook.xml", R"(re.sub(r'<x15ac:absPath[^>]*/>', '', s.replace('userName="Rasoa Marie"', 'userName=""')))"}}},
+        {"full.pptx", "", CleanStatus::verifiedClean, {"ppt/revisionInfo.xml", "[trash]/0001.dat"},
+         {"revision info: Revision info=ppt/revisionInfo.xml"}, {}},
+        {"full.odt", "", CleanStatus::verifiedClean, {"Thumbnails/thumbnail.png"},
+         {"printer settings: Fax=HP-Rasoa Fax", "links and connections: Data source=Rasoa-Clients",
+          "document properties: creator=Rasoa Marie"},
+         {}},
+        {"full.epub", "", CleanStatus::verifiedClean, {"META-INF/calibre_bookmarks.txt", "iTunesMetadata.plist"},
+         {"package metadata: dates: calibre:timestamp=2024-03-01T10:00:00+00:00", "package metadata: calibre:rating=Rasoa: 8",
+          "package metadata: calibre:author_link_map=", "package metadata: calibre:user_categories=",
+          "reader data: appleId=rasoa@example.mg", "reader data: Reader file=META-INF/calibre_bookmarks.txt",
+          "page metadata: Author=Rasoa Marie"},
+         {{"OEBPS/ch1.xhtml", R"(s.replace('content="Rasoa Marie"', 'content=""'))"}}},
+    };
+    int n = 0;
+    for (const PlantedCase &c : cases) {
+        SCOPED_TRACE(c.file + " " + c.flags);
+        const fs::path planted = dir_ / ("planted-" + std::to_string(++n) + fs::path(c.file).extension().string());
+        ASSERT_EQ(shell("python3 " + quote(kTools / "plant_metadata.py") + " " + quote(dir_ / "in" / c.file) + " " +
+                        quote(planted) + " " + c.flags),
+                  0);
+        const CleanReport report = clean(planted);
+        ASSERT_EQ(report.status, c.status) << report.error.value_or("");
+        std::vector<std::string> entries;
+        for (const MetadataFinding &f : report.findings) {
+            for (const MetadataEntry &e : f.entries) entries.push_back(f.label + ": " + e.toString());
+        }
+        for (const std::string &e : c.entries) EXPECT_THAT(entries, Contains(::testing::StartsWith(e)));
+
+        const fs::path unpacked = dir_ / ("x-" + planted.filename().string());
+        const Listing copy = listArchive(*report.outputPath, unpacked);
+        EXPECT_THAT(copy.raw, Not(HasSubstr("corrupt")));
+        EXPECT_THAT(copy.raw, HasSubstr("comment=0"));
+        const fs::path nested = unpacked / "word" / "embeddings" / "Microsoft_Excel_Worksheet1.xlsx";
+        if (fs::exists(nested)) listArchive(nested, unpacked / "nested");
+        EXPECT_THAT(markersIn(unpacked, kMarkers), IsEmpty());
+        // Every other member stays, in its order and under its name as the input encoded it.
+        std::vector<std::string> expected = listArchive(planted).names();
+        std::erase_if(expected, [&](const std::string &name) {
+            return std::find(c.removedMembers.begin(), c.removedMembers.end(), name) != c.removedMembers.end();
+        });
+        EXPECT_EQ(copy.names(), expected);
+        if (c.file != "full.odt") EXPECT_THAT(copy.names(), Contains("notes/caf\u00e9.txt"));
+        for (const auto &[member, python] : c.bodies) {
+            EXPECT_EQ(compareMember(dir_.path(), planted, *report.outputPath, member, python), "same\n") << member;
+        }
+        const CleanReport again = clean(*report.outputPath);
+        ASSERT_TRUE(again.outputPath);
+        EXPECT_THAT(again.removed(), IsEmpty());
+        EXPECT_EQ(slurp(*again.outputPath), slurp(*report.outputPath));
+    }
+    const std::string opf = readText(dir_ / "x-planted-6.epub" / "OEBPS" / "content.opf");
+    EXPECT_THAT(opf, HasSubstr("<meta name=\"calibre:series\" content=\"Catalogues\"/>"));
 }
 
 TEST_F(DocumentCleaning, BookIdentifierIsReplacedTogetherWithItsCopyInTheNavigationFile)
@@ -297,6 +400,29 @@ TEST_F(DocumentCleaning, AnEmbeddedPictureThatCannotBeCleanedIsReportedAndRaises
     EXPECT_THAT(labels, Contains("embedded file: word/media/chart.emf"));
 }
 
+// Old books hold HTML pages that are not XML: the head is cleaned up to the damage, the rest kept;
+// only the head is read, so damage in the body alone raises nothing.
+TEST_F(DocumentCleaning, AnEpubPageThatIsNotXmlLosesItsAuthorBeforeTheDamageAndRaisesACaveat)
+{
+    makeDocuments();
+    const fs::path book = dir_ / "in" / "full.epub";
+    ASSERT_EQ(shell("python3 -c \"import sys,zipfile; zipfile.ZipFile(sys.argv[1],'a').writestr('OEBPS/old.html', "
+                    "'<html><head><meta name=\\\"author\\\" content=\\\"Rasoa Marie\\\">"
+                    "<link rel=stylesheet href=a.css></head><body><p>Ancien</p></body></html>')\" " + quote(book)),
+              0);
+    const CleanReport report = clean(book);
+    ASSERT_EQ(report.status, CleanStatus::cleanedWithCaveats) << report.error.value_or("");
+    EXPECT_TRUE(report.caveats.contains(CleanCaveat::unsupportedAttachment));
+    std::vector<std::string> entries;
+    for (const MetadataFinding &f : report.findings) {
+        for (const MetadataEntry &e : f.entries) entries.push_back(f.label + ": " + e.toString());
+    }
+    EXPECT_THAT(entries, Contains("embedded file: OEBPS/old.html: Embedded check=kept as it is: page is not well-formed XML"));
+    listArchive(*report.outputPath, dir_ / "x");
+    EXPECT_THAT(markersIn(dir_ / "x", kMarkers), IsEmpty());
+    EXPECT_THAT(readText(dir_ / "x" / "OEBPS" / "old.html"), HasSubstr("<link rel=stylesheet href=a.css>"));
+}
+
 // Videos are cleaned by the streaming handler, through a pair of temporary files.
 TEST_F(DocumentCleaning, AnEmbeddedVideoIsCleanedAndItsTemporaryFilesRemoved)
 {
@@ -333,6 +459,7 @@ TEST_F(DocumentCleaning, HostileArchivesAreRefusedWithTheirMessageAndLeaveNothin
     const std::map<std::string, std::pair<CleanStatus, std::string>> cases = {
         {"hostile-unsafe-dotdot.docx", {CleanStatus::unsupported, "Unsafe entry name in the archive"}},
         {"hostile-unsafe-absolute.docx", {CleanStatus::unsupported, "Unsafe entry name in the archive"}},
+        {"hostile-unsafe-backslash.docx", {CleanStatus::unsupported, "Unsafe entry name in the archive"}},
         {"hostile-duplicate.docx", {CleanStatus::unsupported, "Duplicate entry names in the archive"}},
         {"hostile-encrypted.docx", {CleanStatus::unsupported, "Encrypted documents are not supported"}},
         {"hostile-mismatch.docx", {CleanStatus::unsupported, "Local and central headers of the archive differ"}},
@@ -403,8 +530,14 @@ TEST_F(DocumentCleaning, DocumentsMadeByRealToolsRenderTheSameAfterCleaning)
               0);
     ASSERT_EQ(shell(soffice + "--convert-to odp pandoc.pptx >/dev/null 2>&1"), 0);
 
-    const std::vector<std::string> documents = {"pandoc.docx", "pandoc.odt", "pandoc.pptx", "devis.docx",
-                                                "devis.odt",   "prix.xlsx",  "prix.ods",    "pandoc.odp"};
+    // The same documents with what real files carry beside the properties planted into them.
+    for (const std::string doc : {"devis.docx", "pandoc.docx", "devis.odt", "prix.xlsx", "prix.ods", "pandoc.pptx", "pandoc.odp", "pandoc.epub"}) {
+        ASSERT_EQ(shell("python3 " + quote(kTools / "plant_metadata.py") + " " + quote(in / doc) + " " + quote(in / ("planted-" + doc))), 0);
+    }
+    const std::vector<std::string> documents = {
+        "pandoc.docx",         "pandoc.odt",        "pandoc.pptx",       "devis.docx",         "devis.odt",
+        "prix.xlsx",           "prix.ods",          "pandoc.odp",        "planted-devis.docx", "planted-pandoc.docx",
+        "planted-devis.odt",   "planted-prix.xlsx", "planted-prix.ods",  "planted-pandoc.pptx", "planted-pandoc.odp"};
     fs::create_directories(dir_ / "a");
     fs::create_directories(dir_ / "b");
     std::string originals, copies;
@@ -425,7 +558,7 @@ TEST_F(DocumentCleaning, DocumentsMadeByRealToolsRenderTheSameAfterCleaning)
         listArchive(*report.outputPath, unpacked);
         // pandoc also prints the author in the title block, which is the document's own text.
         for (const char *body : {"word/document.xml", "content.xml", "ppt/slides/slide1.xml"}) {
-            if (doc.starts_with("pandoc")) fs::remove(unpacked / body);
+            if (doc.find("pandoc") != std::string::npos) fs::remove(unpacked / body);
         }
         EXPECT_THAT(markersIn(unpacked, {"Rasoa", "Tsara Trading", "EOS-Rasoa"}), IsEmpty());
     }
@@ -434,6 +567,18 @@ TEST_F(DocumentCleaning, DocumentsMadeByRealToolsRenderTheSameAfterCleaning)
     ASSERT_TRUE(book.outputPath);
     listArchive(*book.outputPath, dir_ / "x-epub");
     EXPECT_THAT(readText(dir_ / "x-epub" / "EPUB" / "content.opf"), Not(HasSubstr("Rasoa")));
+    const CleanReport plantedBook = clean(in / "planted-pandoc.epub");
+    ASSERT_EQ(plantedBook.status, CleanStatus::verifiedClean) << plantedBook.error.value_or("");
+    listArchive(*plantedBook.outputPath, dir_ / "x-planted-epub");
+    // Its title page names the author as the book's text; the page heads and reader files must not.
+    EXPECT_THAT(readText(dir_ / "x-planted-epub" / "EPUB" / "content.opf"), Not(HasSubstr("Rasoa")));
+    EXPECT_FALSE(fs::exists(dir_ / "x-planted-epub" / "iTunesMetadata.plist"));
+    EXPECT_FALSE(fs::exists(dir_ / "x-planted-epub" / "META-INF" / "calibre_bookmarks.txt"));
+    std::string pages;
+    for (const auto &entry : fs::recursive_directory_iterator(dir_ / "x-planted-epub")) {
+        if (entry.path().extension() == ".xhtml") pages += readText(entry.path());
+    }
+    EXPECT_THAT(pages, HasSubstr("<meta name=\"author\" content=\"\"/>"));
 
     ASSERT_EQ(shell("soffice " + profile + " --headless --convert-to pdf --outdir " + quote(dir_ / "a") + originals +
                     " >/dev/null 2>&1"),

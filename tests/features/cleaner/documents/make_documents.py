@@ -312,6 +312,8 @@ def hostile(out, bombs):
     cases = {
         "unsafe-dotdot": [("[Content_Types].xml", CT, {}), ("word/../../evil.xml", b"<a/>", {})],
         "unsafe-absolute": [("[Content_Types].xml", CT, {}), ("/etc/evil.xml", b"<a/>", {})],
+        # Windows tools that write backslashes: a reader could take them for folders or not.
+        "unsafe-backslash": [("[Content_Types].xml", CT, {}), ("word\\document.xml", b"<a/>", {})],
         "duplicate": [("[Content_Types].xml", CT, {}), ("word/a.xml", b"<a/>", {}), ("word/a.xml", b"<b/>", {})],
         "encrypted": [("[Content_Types].xml", CT, {}), ("word/a.xml", b"<a/>", {"flags": 1})],
         "mismatch": [("[Content_Types].xml", CT, {}), ("word/a.xml", b"<a/>", {"local_crc": 1234})],

@@ -73,10 +73,9 @@ uint32_t fit32(uint64_t v)
     return uint32_t(v);
 }
 
-bool asciiName(const std::string &name)
-{
-    return std::all_of(name.begin(), name.end(), [](char c) { return uint8_t(c) < 0x80; });
-}
+// A name's bytes are copied as they are, so they keep the encoding flag the input gave them: a
+// non-ASCII name without it is code page 437, and marking it UTF-8 would rename the member.
+uint16_t nameFlag(const ZipEntry &entry) { return entry.flags & 0x0800; }
 
 Bytes deflateRaw(ByteView data)
 {
@@ -173,6 +172,14 @@ std::vector<ZipEntry> readZipDirectory(ByteView archive)
         if (spans[i].first < spans[i - 1].second) throw UnsupportedContent("Overlapping entries in the archive");
     }
     return entries;
+}
+
+std::string zipArchiveComment(ByteView archive)
+{
+    const ByteRange r(archive, kDamaged);
+    const size_t end = findEnd(r);
+    const ByteRange comment = r.sub(end + kEndSize, le16(r, end + 20));
+    return std::string(reinterpret_cast<const char *>(comment.data()), comment.size());
 }
 
 namespace {
@@ -305,17 +312,17 @@ void ZipWriter::localHeader(const ZipEntry &e)
 void ZipWriter::addRaw(const ZipEntry &entry, ByteView compressed)
 {
     ZipEntry e = entry;
-    e.flags = asciiName(e.name) ? 0 : 0x0800;
+    e.flags = nameFlag(entry);
     written_.push_back({e, out_.size()});
     localHeader(e);
     out_.borrow(compressed);
 }
 
-void ZipWriter::addData(const std::string &name, Bytes data, bool store)
+void ZipWriter::addData(const ZipEntry &source, Bytes data, bool store)
 {
     ZipEntry e;
-    e.name = name;
-    e.flags = asciiName(name) ? 0 : 0x0800;
+    e.name = source.name;
+    e.flags = nameFlag(source);
     e.method = store ? 0 : 8;
     e.crc = uint32_t(::crc32(0, data.data(), uInt(data.size())));
     e.size = data.size();
@@ -334,11 +341,11 @@ void ZipWriter::addData(const std::string &name, Bytes data, bool store)
     }
 }
 
-void ZipWriter::addStored(const std::string &name, const ByteSink &content, ByteView lasting)
+void ZipWriter::addStored(const ZipEntry &source, const ByteSink &content, ByteView lasting)
 {
     ZipEntry e;
-    e.name = name;
-    e.flags = asciiName(name) ? 0 : 0x0800;
+    e.name = source.name;
+    e.flags = nameFlag(source);
     const std::vector<ByteView> pieces = content.pieces();
     uLong crc = ::crc32(0, nullptr, 0);
     for (ByteView piece : pieces) crc = ::crc32(crc, piece.data(), uInt(piece.size()));

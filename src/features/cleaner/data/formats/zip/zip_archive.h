@@ -29,6 +29,9 @@ struct ZipEntry {
 // bytes than the limits allow.
 std::vector<ZipEntry> readZipDirectory(ByteView archive);
 
+// The archive's comment (after the end record), empty when it has none.
+std::string zipArchiveComment(ByteView archive);
+
 // Inflates (or copies) an entry's data and checks its size and CRC against the directory.
 Bytes zipEntryData(ByteView archive, const ZipEntry &entry);
 // The same without a copy for stored entries: a view into the archive, or into `storage`.
@@ -49,11 +52,11 @@ public:
     explicit ZipWriter(ByteSink &out) : out_(out) {}
     // Compressed data borrowed from the input, kept as it was.
     void addRaw(const ZipEntry &entry, ByteView compressed);
-    // New content: stored when `store`, otherwise deflated.
-    void addData(const std::string &name, Bytes data, bool store);
+    // New content for the input's `entry`: stored when `store`, otherwise deflated.
+    void addData(const ZipEntry &entry, Bytes data, bool store);
     // New content held by a handler's sink, stored; its pieces that lie in `lasting` (bytes that
     // outlive the output) are borrowed, the others copied.
-    void addStored(const std::string &name, const ByteSink &content, ByteView lasting);
+    void addStored(const ZipEntry &entry, const ByteSink &content, ByteView lasting);
     void finish();
 
 private:

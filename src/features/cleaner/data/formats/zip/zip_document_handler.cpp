@@ -209,6 +209,22 @@ bool publicIdentifier(std::string_view value)
     return u[19] == '8' || u[19] == '9' || u[19] == 'a' || u[19] == 'b';
 }
 
+std::string xmlEscape(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
 std::string dirOf(std::string_view name)
 {
     const size_t slash = name.rfind('/');
@@ -271,6 +287,9 @@ public:
             })) {
             throw FormatError("Not a document archive");
         }
+        if (const std::string comment = zipArchiveComment(bytes_); !comment.empty()) {
+            findings_.add(MetadataCategory::comment, "archive comment", "Comment", utf8Text(toBytes(comment), 0, comment.size()));
+        }
         parts_.reserve(entries_.size());
         for (const ZipEntry &e : entries_) {
             Part &p = parts_.emplace_back();
@@ -291,6 +310,10 @@ public:
                     throw FormatError(e.message() + " in " + p.entry->name);
                 }
             }
+        }
+        if (editingSessions_ > 0) {
+            findings_.add(MetadataCategory::documentProperties, "editing session ids", "Session ids",
+                          std::to_string(editingSessions_) + " removed");
         }
         result_.findings = findings_.take();
         for (MetadataFinding &f : embedded_) result_.findings.push_back(std::move(f));
@@ -321,6 +344,24 @@ private:
                 remove(p, {MetadataCategory::device, "printer settings", size, true, {{"Printer settings", n}}});
             } else if (kind_ == Kind::office && n == "docProps/custom.xml") {
                 customProperties(p);
+            } else if (kind_ == Kind::office && n.starts_with("customXml/")) {
+                // Server and content-type metadata (SharePoint: editors, e-mail addresses).
+                MetadataFinding f{MetadataCategory::documentProperties, "custom XML data", size, true, {}};
+                if (!n.starts_with("customXml/_rels/") && !n.starts_with("customXml/itemProps") && isMarkup(n)) {
+                    leafValues(p, f.entries);
+                }
+                remove(p, f);
+            } else if (kind_ == Kind::office && n.starts_with("[trash]/")) {
+                // Parts Office deleted but kept in the archive: old pictures and texts.
+                remove(p, {MetadataCategory::trailingData, "deleted parts kept by Office", size, true, {{"Deleted part", n}}});
+            } else if (kind_ == Kind::office && n == "ppt/revisionInfo.xml") {
+                remove(p, {MetadataCategory::device, "revision info", size, true, {{"Revision info", n}}});
+            } else if (kind_ == Kind::epub && (n == "META-INF/calibre_bookmarks.txt" || n == "iTunesMetadata.plist" ||
+                                               n == "iTunesMetadata-original.plist")) {
+                // Reading positions and purchase records of the reader's own copy.
+                MetadataFinding f{MetadataCategory::documentProperties, "reader data", size, true, {{"Reader file", n}}};
+                if (endsWith(n, ".plist")) leafValues(p, f.entries);
+                remove(p, f);
             } else if (kind_ == Kind::openDocument && n == "META-INF/manifest.xml") {
                 walkXml(asText(p.data), [](const XmlTag &t, size_t) {
                     if (!t.closing && (t.name == "manifest:encryption-data" || t.name == "manifest:key-derivation")) {
@@ -340,6 +381,25 @@ private:
         f.byteCount += finding.byteCount;
         for (MetadataEntry &e : finding.entries) {
             if (f.entries.size() < kMaxEntriesPerFinding) f.entries.push_back(std::move(e));
+        }
+    }
+
+    // The texts of a removed XML part, for the report; one that does not parse is removed unread.
+    void leafValues(const Part &p, std::vector<MetadataEntry> &entries)
+    {
+        const std::string_view text = asText(p.data);
+        std::string key;
+        try {
+            walkXml(text, [](const XmlTag &, size_t) {}, [&](const XmlTag &open, const XmlTag &, std::string_view value) {
+                const std::string v = clipText(xmlUnescape(value));
+                // Property lists pair each value with the key before it.
+                if (open.name == "key") key = v;
+                else if (!v.empty() && entries.size() < kMaxEntriesPerFinding) {
+                    entries.push_back({key.empty() ? std::string(localName(open.name)) : key, v});
+                    key.clear();
+                }
+            });
+        } catch (const FormatError &) {
         }
     }
 
@@ -379,8 +439,9 @@ private:
             else if (endsWith(n, ".xml")) cleaned = officePart(n, text);
             else return;
         } else if (kind_ == Kind::openDocument) {
-            if (n == "meta.xml") cleaned = odfMeta(text);
-            else if (n == "settings.xml") cleaned = odfSettings(text);
+            // Embedded objects ("Object 1/") carry properties and settings of their own.
+            if (n == "meta.xml" || endsWith(n, "/meta.xml")) cleaned = odfMeta(text);
+            else if (n == "settings.xml" || endsWith(n, "/settings.xml")) cleaned = odfSettings(text);
             else if (n == "META-INF/manifest.xml") cleaned = odfManifest(text);
             else if (endsWith(n, ".xml")) cleaned = odfPart(text);
             else return;
@@ -388,6 +449,7 @@ private:
             const std::string ext = extensionOf(n);
             if (ext == ".opf") cleaned = epubPackage(text);
             else if (ext == ".ncx") cleaned = epubNavigation(text);
+            else if (ext == ".xhtml" || ext == ".html" || ext == ".htm") cleaned = epubContent(p, text);
             else return;
         }
         if (cleaned != text) {
@@ -458,10 +520,21 @@ private:
             if (!target) return;
             // A template is linked by its path on the author's disk, user name included.
             const bool templateLink = type && valueOf(text, *type).ends_with("/attachedTemplate");
+            const bool external = mode && valueOf(text, *mode) == "External";
+            // A workbook linked from another keeps the file's name, not the folders of the author's disk.
+            if (external && type && valueOf(text, *type).find("xternalLinkPath") != std::string_view::npos) {
+                const std::string path = xmlUnescape(valueOf(text, *target));
+                const size_t cut = path.find_last_of("/\\");
+                if (cut != std::string::npos) {
+                    findings_.add(MetadataCategory::documentProperties, "links and connections", "Path", path);
+                    edits.replace(target->valueStart, target->valueEnd, xmlEscape(path.substr(cut + 1)));
+                }
+                return;
+            }
             if (templateLink) {
                 findings_.add(MetadataCategory::documentProperties, "application properties", "Template",
                               xmlUnescape(valueOf(text, *target)));
-            } else if ((mode && valueOf(text, *mode) == "External") ||
+            } else if (external ||
                        !removedNames_.count(resolveTarget(base, xmlUnescape(valueOf(text, *target))))) {
                 return;
             }
@@ -471,51 +544,132 @@ private:
         return edits.apply(text);
     }
 
+    enum class Action {
+        blankAuthor,  // a person: blanked
+        removeDate,   // an optional date: removed
+        fixDate,      // a date the schema requires: set to the fixed date
+        blankLink,    // a path or connection string naming the author's disk, server or account
+    };
     struct AttrRule {
         std::string_view element;  // empty: any element
         std::string_view attr;
-        bool date;                 // removed; otherwise blanked
+        Action action;
         std::string_view key;
     };
 
+    // Spreadsheet parts name their elements without a prefix, but tools may give them one.
+    static bool ruleElement(const AttrRule &rule, std::string_view element)
+    {
+        if (rule.element.empty() || rule.element == element) return true;
+        return rule.element.find(':') == std::string_view::npos && rule.element == localName(element);
+    }
+
+    void applyRule(const AttrRule &rule, const XmlAttr &a, std::string_view text, TextEdits &edits)
+    {
+        const std::string value = xmlUnescape(valueOf(text, a));
+        switch (rule.action) {
+        case Action::removeDate:
+            findings_.add(MetadataCategory::dateTime, "comment and revision dates", std::string(rule.key), value);
+            edits.remove(a.start, a.end);
+            break;
+        case Action::fixDate:
+            if (value == kFixedDate) break;
+            findings_.add(MetadataCategory::dateTime, "comment and revision dates", std::string(rule.key), value);
+            edits.replace(a.valueStart, a.valueEnd, std::string(kFixedDate));
+            break;
+        case Action::blankAuthor:
+        case Action::blankLink:
+            if (a.valueEnd == a.valueStart) break;
+            if (rule.action == Action::blankAuthor) {
+                findings_.add(MetadataCategory::revisionAuthors, "comment and revision authors", std::string(rule.key), value);
+            } else {
+                findings_.add(MetadataCategory::documentProperties, "links and connections", std::string(rule.key), value);
+            }
+            edits.remove(a.valueStart, a.valueEnd);
+            break;
+        }
+    }
+
     std::string officePart(const std::string &name, std::string_view text)
     {
-        static constexpr std::array<AttrRule, 23> kRules = {{
-            {"", "w:author", false, "Author"},
-            {"", "w16du:dateUtc", true, "Date"},
-            {"", "w:initials", false, "Initials"},
-            {"", "w:date", true, "Date"},
-            {"w15:person", "w15:author", false, "Author"},
-            {"w15:presenceInfo", "w15:userId", false, "Account"},
-            {"w15:presenceInfo", "w15:providerId", false, "Account"},
-            {"person", "displayName", false, "Author"},
-            {"person", "userId", false, "Account"},
-            {"person", "providerId", false, "Account"},
-            {"threadedComment", "dT", true, "Date"},
-            {"header", "userName", false, "Author"},
-            {"p:cmAuthor", "name", false, "Author"},
-            {"p:cmAuthor", "initials", false, "Initials"},
-            {"p:cm", "dt", true, "Date"},
-            {"p188:author", "name", false, "Author"},
-            {"p188:author", "initials", false, "Initials"},
-            {"p188:author", "userId", false, "Account"},
-            {"p188:author", "providerId", false, "Account"},
-            {"p188:cm", "created", true, "Date"},
-            {"p188:reply", "created", true, "Date"},
-            {"w16cex:commentExtensible", "w16cex:dateUtc", true, "Date"},
-            {"w15:commentEx", "w15:dateUtc", true, "Date"},
+        using A = Action;
+        static constexpr std::array<AttrRule, 36> kRules = {{
+            {"", "w:author", A::blankAuthor, "Author"},
+            {"", "w16du:dateUtc", A::removeDate, "Date"},
+            {"", "w:initials", A::blankAuthor, "Initials"},
+            {"", "w:date", A::removeDate, "Date"},
+            {"w15:person", "w15:author", A::blankAuthor, "Author"},
+            {"w15:presenceInfo", "w15:userId", A::blankAuthor, "Account"},
+            {"w15:presenceInfo", "w15:providerId", A::blankAuthor, "Account"},
+            {"w:permStart", "w:ed", A::blankAuthor, "Editor"},
+            {"person", "displayName", A::blankAuthor, "Author"},
+            {"person", "userId", A::blankAuthor, "Account"},
+            {"person", "providerId", A::blankAuthor, "Account"},
+            {"threadedComment", "dT", A::removeDate, "Date"},
+            {"header", "userName", A::blankAuthor, "Author"},
+            {"header", "dateTime", A::fixDate, "Date"},
+            {"userInfo", "name", A::blankAuthor, "Author"},
+            {"userInfo", "dateTime", A::fixDate, "Date"},
+            {"fileSharing", "userName", A::blankAuthor, "Author"},
+            {"pivotCacheDefinition", "refreshedBy", A::blankAuthor, "Author"},
+            {"pivotCacheDefinition", "refreshedDate", A::removeDate, "Date"},
+            {"pivotCacheDefinition", "refreshedDateIso", A::removeDate, "Date"},
+            {"dbPr", "connection", A::blankLink, "Connection"},
+            {"connection", "odbcFile", A::blankLink, "Path"},
+            {"connection", "sourceFile", A::blankLink, "Path"},
+            {"textPr", "sourceFile", A::blankLink, "Path"},
+            {"webPr", "url", A::blankLink, "Path"},
+            {"p:cmAuthor", "name", A::blankAuthor, "Author"},
+            {"p:cmAuthor", "initials", A::blankAuthor, "Initials"},
+            {"p:cm", "dt", A::removeDate, "Date"},
+            {"p188:author", "name", A::blankAuthor, "Author"},
+            {"p188:author", "initials", A::blankAuthor, "Initials"},
+            {"p188:author", "userId", A::blankAuthor, "Account"},
+            {"p188:author", "providerId", A::blankAuthor, "Account"},
+            {"p188:cm", "created", A::removeDate, "Date"},
+            {"p188:reply", "created", A::removeDate, "Date"},
+            {"w16cex:commentExtensible", "w16cex:dateUtc", A::removeDate, "Date"},
+            {"", "w15:dateUtc", A::removeDate, "Date"},
         }};
         const std::set<std::string> *gone = nullptr;
         if (const auto it = removedRels_.find(name); it != removedRels_.end()) gone = &it->second;
         const bool excelComments = name.starts_with("xl/comments");
         TextEdits edits;
         ElementRemover remover;
+        bool inDocVar = false;
         walkXml(text, [&](const XmlTag &t, size_t depth) {
-            if (remover.close(t, depth, edits) || t.closing || remover.active()) return;
+            if (remover.close(t, depth, edits)) {
+                inDocVar = false;
+                return;
+            }
+            if (t.closing) return;
+            if (remover.active()) {
+                // Macros and add-ins leave values in the document's variables.
+                if (inDocVar && t.name == "w:docVar") {
+                    const XmlAttr *n = t.attr("w:name");
+                    const XmlAttr *v = t.attr("w:val");
+                    if (n && v) {
+                        findings_.add(MetadataCategory::documentProperties, "document variables", xmlUnescape(valueOf(text, *n)),
+                                      xmlUnescape(valueOf(text, *v)));
+                    }
+                }
+                return;
+            }
             if (t.name == "x15ac:absPath" || t.name == "w:printerSettings") {
                 if (const XmlAttr *url = t.attr("url")) {
                     findings_.add(MetadataCategory::documentProperties, "saved file path", "Path", xmlUnescape(valueOf(text, *url)));
                 }
+                remover.start(t, depth, edits);
+                return;
+            }
+            // Editing-session ids are shared by every document edited in the same session.
+            if (t.name == "w:rsids" || t.name == "w:rsid") {
+                ++editingSessions_;
+                remover.start(t, depth, edits);
+                return;
+            }
+            if (t.name == "w:docVars") {
+                inDocVar = !t.selfClosing;
                 remover.start(t, depth, edits);
                 return;
             }
@@ -529,16 +683,14 @@ private:
                     edits.remove(a.start, a.end);
                     continue;
                 }
+                if (a.name.starts_with("w:rsid")) {
+                    ++editingSessions_;
+                    edits.remove(a.start, a.end);
+                    continue;
+                }
                 for (const AttrRule &rule : kRules) {
-                    if (a.name != rule.attr || (!rule.element.empty() && rule.element != t.name)) continue;
-                    const std::string value = xmlUnescape(valueOf(text, a));
-                    if (rule.date) {
-                        findings_.add(MetadataCategory::dateTime, "comment and revision dates", std::string(rule.key), value);
-                        edits.remove(a.start, a.end);
-                    } else if (a.valueEnd > a.valueStart) {
-                        findings_.add(MetadataCategory::revisionAuthors, "comment and revision authors", std::string(rule.key), value);
-                        edits.remove(a.valueStart, a.valueEnd);
-                    }
+                    if (a.name != rule.attr || !ruleElement(rule, t.name)) continue;
+                    applyRule(rule, a, text, edits);
                     break;
                 }
             }
@@ -594,18 +746,31 @@ private:
 
     std::string odfSettings(std::string_view text)
     {
+        // The printers and the database (a name on the author's machine) the document was last used with.
+        static constexpr std::array<std::string_view, 5> kMachine = {"PrinterName", "PrinterSetup", "PrintFaxName",
+                                                                     "CurrentDatabaseDataSource", "CurrentDatabaseCommand"};
+        auto machine = [&](const XmlTag &t) {
+            const XmlAttr *n = t.attr("config:name");
+            if (!n || t.name != "config:config-item") return std::string_view();
+            const std::string_view name = valueOf(text, *n);
+            return std::find(kMachine.begin(), kMachine.end(), name) != kMachine.end() ? name : std::string_view();
+        };
         TextEdits edits;
         ElementRemover remover;
         walkXml(text, [&](const XmlTag &t, size_t depth) {
-            if (remover.close(t, depth, edits) || t.closing || remover.active() || t.name != "config:config-item") return;
-            const XmlAttr *n = t.attr("config:name");
-            if (n && (valueOf(text, *n) == "PrinterName" || valueOf(text, *n) == "PrinterSetup")) remover.start(t, depth, edits);
+            if (remover.close(t, depth, edits) || t.closing || remover.active()) return;
+            if (!machine(t).empty()) remover.start(t, depth, edits);
         }, [&](const XmlTag &open, const XmlTag &, std::string_view value) {
-            const XmlAttr *n = open.attr("config:name");
-            if (!n || open.name != "config:config-item") return;
-            if (valueOf(text, *n) == "PrinterName") findings_.add(MetadataCategory::device, "printer settings", "Printer", xmlUnescape(value));
-            if (valueOf(text, *n) == "PrinterSetup" && !value.empty()) {
+            const std::string_view name = machine(open);
+            if (name.empty() || value.empty()) return;
+            if (name == "PrinterSetup") {
                 findings_.add(MetadataCategory::device, "printer settings", "Printer setup", sizeLabel(int64_t(value.size())));
+            } else if (name.starts_with("Print")) {
+                findings_.add(MetadataCategory::device, "printer settings", name == "PrinterName" ? "Printer" : "Fax",
+                              xmlUnescape(value));
+            } else {
+                findings_.add(MetadataCategory::documentProperties, "links and connections",
+                              name == "CurrentDatabaseDataSource" ? "Data source" : "Data command", xmlUnescape(value));
             }
         });
         return edits.apply(text);
@@ -672,9 +837,16 @@ private:
             const XmlAttr *refines = t.attr("refines");
             const bool refinesGone = refines && valueOf(text, *refines).starts_with("#") &&
                                      goneIds.count(std::string(valueOf(text, *refines).substr(1)));
-            if (personal(t) || (localName(t.name) == "meta" && refinesGone)) remover.start(t, depth, edits);
+            if (personal(t) || (localName(t.name) == "meta" && refinesGone)) {
+                remover.start(t, depth, edits);
+            } else if (const std::string_view c = calibreKey(t, text); !c.empty()) {
+                // The name form carries its value in `content`; the property form in its text.
+                if (const XmlAttr *content = t.attr("content")) calibreFinding(c, xmlUnescape(valueOf(text, *content)));
+                remover.start(t, depth, edits);
+            }
         }, [&](const XmlTag &open, const XmlTag &close, std::string_view value) {
             const std::string v = xmlUnescape(value);
+            if (const std::string_view c = calibreKey(open, text); !c.empty()) calibreFinding(c, v);
             if (open.name == "dc:creator") findings_.add(MetadataCategory::documentProperties, "package metadata", "Creator", v);
             else if (open.name == "dc:contributor") findings_.add(MetadataCategory::documentProperties, "package metadata", "Contributor", v);
             else if (open.name == "dc:date") findings_.add(MetadataCategory::dateTime, "package metadata: dates", "Date", v);
@@ -695,6 +867,56 @@ private:
                 }
             }
         });
+        return edits.apply(text);
+    }
+
+    // Calibre's notes about the reader's own library: when the book was added, their rating and
+    // categories, where the authors' pages are. Series and sort titles describe the book and stay.
+    static std::string_view calibreKey(const XmlTag &t, std::string_view text)
+    {
+        if (localName(t.name) != "meta") return {};
+        const XmlAttr *a = t.attr("name");
+        if (!a) a = t.attr("property");
+        if (!a) return {};
+        const std::string_view key = valueOf(text, *a);
+        if (key == "calibre:timestamp" || key == "calibre:rating" || key == "calibre:user_categories" ||
+            key == "calibre:author_link_map" || key.starts_with("calibre:user_metadata")) {
+            return key;
+        }
+        return {};
+    }
+
+    void calibreFinding(std::string_view key, const std::string &value)
+    {
+        if (key == "calibre:timestamp") findings_.add(MetadataCategory::dateTime, "package metadata: dates", std::string(key), value);
+        else findings_.add(MetadataCategory::documentProperties, "package metadata", std::string(key), value);
+    }
+
+    // Content files: the author named in a page's head. Old books hold HTML that is not XML: such a
+    // page is cleaned up to where it stops parsing, and reported with a caveat.
+    std::string epubContent(Part &p, std::string_view text)
+    {
+        static constexpr std::array<std::string_view, 6> kPersonal = {"author", "creator", "dc.creator", "dcterms.creator",
+                                                                      "dc.contributor", "dcterms.contributor"};
+        TextEdits edits;
+        try {
+            XmlCursor cursor(text);
+            while (cursor.next()) {
+                const XmlTag &t = cursor.tag();
+                if (localName(t.name) == "body") break;
+                if (t.closing || lower(localName(t.name)) != "meta") continue;
+                const XmlAttr *n = t.attr("name");
+                const XmlAttr *c = t.attr("content");
+                if (!n || !c || c->valueEnd == c->valueStart) continue;
+                const std::string key = lower(valueOf(text, *n));
+                if (std::find(kPersonal.begin(), kPersonal.end(), key) == kPersonal.end()) continue;
+                findings_.add(MetadataCategory::documentProperties, "page metadata", "Author", xmlUnescape(valueOf(text, *c)));
+                edits.remove(c->valueStart, c->valueEnd);
+            }
+        } catch (const FormatError &) {
+            // What came before the damage is cleaned all the same; the rest is kept and reported.
+            keep(p, "page is not well-formed XML", MediaFormat::unknown);
+        }
         return edits.apply(text);
     }
 
@@ -734,7 +956,11 @@ private:
         MediaFormat format = FormatDetector::detectBytes(data.first(std::min(data.size(), FormatDetector::kHeadLength)));
         if (format == MediaFormat::unknown && data.size() >= 4 && data[0] == 'P' && data[1] == 'K') format = detectZipDocument(data);
         if (format == MediaFormat::unknown) {
-            if (isMediaName(n)) keep(p, "format not supported", format);
+            // OLE objects and macro projects (compound files) hold properties of their own.
+            static constexpr std::array<uint8_t, 8> kCompound = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+            const bool compound = data.size() >= kCompound.size() && std::equal(kCompound.begin(), kCompound.end(), data.begin());
+            if (compound) keep(p, "OLE compound file not supported", format);
+            else if (isMediaName(n)) keep(p, "format not supported", format);
             return;
         }
         const FormatHandler *handler = HandlerTable::standard().handlerFor(format);
@@ -845,11 +1071,11 @@ private:
             if (!p.changed && (!forceStore || p.entry->method == 0)) {
                 writer.addRaw(*p.entry, bytes_.subspan(p.entry->dataOffset, p.entry->compressedSize));
             } else if (p.cleaned && p.store) {
-                writer.addStored(p.entry->name, *p.cleaned, bytes_);
+                writer.addStored(*p.entry, *p.cleaned, bytes_);
             } else if (p.cleaned) {
-                writer.addData(p.entry->name, p.cleaned->toBytes(), false);
+                writer.addData(*p.entry, p.cleaned->toBytes(), false);
             } else {
-                writer.addData(p.entry->name, Bytes(p.data.begin(), p.data.end()), forceStore || p.store);
+                writer.addData(*p.entry, Bytes(p.data.begin(), p.data.end()), forceStore || p.store);
             }
         };
         // OpenDocument and EPUB readers expect the media type first and stored.
@@ -875,6 +1101,7 @@ private:
     std::set<std::string> removedNames_;
     std::map<std::string, std::set<std::string>> removedRels_;
     std::string oldIdentifier_, newIdentifier_;
+    uint64_t editingSessions_ = 0;
     Findings findings_;
     std::vector<MetadataFinding> embedded_;
     HandlerResult result_;
