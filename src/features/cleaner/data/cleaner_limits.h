@@ -91,6 +91,8 @@ struct CleanerLimits {
     static constexpr size_t maxRiffChunks = 65536;
     // Tags stacked at either end of an MP3.
     static constexpr int maxMp3Tags = 64;
+    // Bytes searched for the next MPEG frame header after bytes that are not frames.
+    static constexpr uint64_t maxMp3Resync = uint64_t(1) << 20;
 };
 
 }  // namespace blanqo

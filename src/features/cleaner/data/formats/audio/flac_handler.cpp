@@ -130,10 +130,19 @@ HandlerResult FlacHandler::run(const ByteSource &input, ByteTarget *out) const
     for (size_t i = 1; i < pieces.size(); ++i) {
         if (i != lastHeader && !pieces[i].literal.empty()) pieces[i].literal[0] &= 0x7F;
     }
-    if (pos < total) {
+    // Some taggers append an ID3v1 tag after the frames, where no FLAC reader looks.
+    uint64_t end = total;
+    if (end - pos >= 128 + 2) {
+        const uint8_t *t = w.at(end - 128, 128);
+        if (t && std::memcmp(t, "TAG", 3) == 0) {
+            reportId3v1(t, result.findings);
+            end -= 128;
+        }
+    }
+    if (pos < end) {
         const uint8_t *sync = w.at(pos, 2);
         if (!sync || sync[0] != 0xFF || (sync[1] & 0xFE) != 0xF8) throw FormatError("No FLAC audio frame after the metadata");
-        pieces.push_back({pos, total - pos, {}});
+        pieces.push_back({pos, end - pos, {}});
     }
     if (out) writePieces(input, pieces, *out);
     return result;
