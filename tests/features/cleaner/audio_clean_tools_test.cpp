@@ -198,6 +198,9 @@ TEST(AudioCleaningWithTools, RealWorldQuirksAreCleanedOrRefusedCleanly)
          CleanStatus::unsupported, MediaFormat::ogg, "Only Ogg Vorbis and Opus audio can be cleaned"},
         {"adts aac named .mp3", ".mp3", "ffmpeg -v error -i \"$D/tone.wav\" -c:a aac -f adts \"$F\"", nullptr,
          CleanStatus::unsupported, MediaFormat::unknown},
+        {"adts aac tagged by id3v2 and named .mp3", ".mp3",
+         "ffmpeg -v error -i \"$D/tone.wav\" -c:a aac -f adts \"$F\" && id3v2 -a 'Alice Rabe' \"$F\"", nullptr,
+         CleanStatus::unsupported, MediaFormat::mp3, "AAC audio in ADTS frames is not supported"},
     };
     for (const Quirk &q : cases) {
         SCOPED_TRACE(q.name);

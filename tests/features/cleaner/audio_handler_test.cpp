@@ -358,6 +358,8 @@ TEST(AudioHandlers, DamagedOrHostileInputIsRefusedWithAShortMessage)
          "APE tag runs past the start of the file"},
         {"mp3 bytes between frames past the search reach", &mp3, concatBytes({frames, Bytes((1 << 20) + 10, 0x55), frames}),
          "Damaged MPEG audio stream"},
+        {"mp3 tag before adts aac", &mp3, concatBytes({id3Tag(3, 0, Bytes(20, 0)), Bytes{0xFF, 0xF1, 0x50, 0x80, 0x2E, 0x7F, 0xFC}, Bytes(370, 0x21)}),
+         "AAC audio in ADTS frames is not supported", true},
         {"mp3 tags only", &mp3, id3Tag(3, 0, Bytes(20, 0)), "No MPEG audio frame found"},
         {"mp3 free format", &mp3, withByte(frames, 2, 0x04), "Free-format MPEG audio is not supported", true},
         {"flac block past the end", &flac, concatBytes({text("fLaC"), Bytes{0x80, 0xFF, 0xFF, 0xFF}, Bytes(34, 0)}),

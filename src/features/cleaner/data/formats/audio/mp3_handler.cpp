@@ -211,6 +211,10 @@ HandlerResult Mp3Handler::run(const ByteSource &input, ByteTarget *out) const
     const uint64_t total = input.length();
     const uint64_t start = frontTags(input, w, count, result.findings);
 
+    // AAC in ADTS frames is often tagged and named like MP3; its frames are not MPEG audio frames.
+    if (const uint8_t *h = w.at(start, 2); h && h[0] == 0xFF && (h[1] & 0xF6) == 0xF0) {
+        throw UnsupportedContent("AAC audio in ADTS frames is not supported");
+    }
     std::vector<Piece> pieces;
     uint64_t run = start, end = total;
     uint64_t frames = 0, skipped = 0;

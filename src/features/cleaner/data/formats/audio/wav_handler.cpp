@@ -180,7 +180,7 @@ HandlerResult WavHandler::run(const ByteSource &input, ByteTarget *out) const
         const bool cut = size > riffEnd - pos - 8;
         if (cut && id == "data") size = riffEnd - pos - 8;
         if (cut && !kept(id)) {
-            reportChunk(input, id, pos + 8, riffEnd - pos - 8, riffEnd - pos, result.findings);
+            if (!filler(id)) reportChunk(input, id, pos + 8, riffEnd - pos - 8, riffEnd - pos, result.findings);
             break;
         }
         if (size > riffEnd - pos - 8) throw FormatError("WAV chunk runs past the end of the file");
