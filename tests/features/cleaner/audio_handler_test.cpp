@@ -328,6 +328,10 @@ TEST(AudioHandlers, RealWorldQuirksAreCleanedToTheSoundAlone)
          "RIFF INFO list"},
         {"wav tag after the riff", &wav, concatBytes({clean100, riffChunk("id3 ", tag)}), clean100, "Data after the RIFF chunk"},
         {"flac with an ID3v1 tag appended", &flac, concatBytes({flacFile, id3v1("t", "Alice Rabe", "2000")}), flacFile, "ID3v1 tag"},
+        {"flac with two ID3v1 tags appended", &flac,
+         concatBytes({flacFile, id3v1("t", "Alice Rabe", "2000"), id3v1("t", "Alice Rabe", "2001")}), flacFile, "ID3v1 tag"},
+        {"flac frame bytes that spell TAG near the end", &flac, concatBytes({flacFile, text("TAG"), Bytes(125, 0x03)}),
+         concatBytes({flacFile, text("TAG"), Bytes(125, 0x03)}), nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

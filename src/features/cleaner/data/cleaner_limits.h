@@ -93,6 +93,8 @@ struct CleanerLimits {
     static constexpr int maxMp3Tags = 64;
     // Bytes searched for the next MPEG frame header after bytes that are not frames.
     static constexpr uint64_t maxMp3Resync = uint64_t(1) << 20;
+    // ID3v1 tags stacked after FLAC frames.
+    static constexpr int maxTrailingId3v1 = 16;
 };
 
 }  // namespace blanqo
