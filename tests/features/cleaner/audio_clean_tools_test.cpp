@@ -125,3 +125,114 @@ TEST(AudioCleaningWithTools, InspectListsTheTags)
     EXPECT_THAT(out, HasSubstr("gps(FLAC Vorbis comment)"));
     EXPECT_THAT(out, HasSubstr("location=Antananarivo"));
 }
+
+namespace {
+
+void insertBytes(const fs::path &file, size_t at, const Bytes &bytes)
+{
+    Bytes b = slurp(file);
+    b.insert(b.begin() + ptrdiff_t(at), bytes.begin(), bytes.end());
+    writeFileBytes(file, b);
+}
+
+size_t id3v2End(const fs::path &file)
+{
+    const Bytes b = slurp(file);
+    return 10 + (size_t(b[6]) << 21 | size_t(b[7]) << 14 | size_t(b[8]) << 7 | b[9]);
+}
+
+struct Quirk {
+    const char *name;
+    const char *extension;
+    // Makes the file at $F in folder $D from $D/tone.wav; $D/cover.png waits there too.
+    std::string commands;
+    // Edits the made file the way a tool or download would; the sound must then still decode as
+    // the made file's did.
+    void (*edit)(const fs::path &) = nullptr;
+    CleanStatus status = CleanStatus::verifiedClean;
+    MediaFormat format = MediaFormat::unknown;
+    const char *error = nullptr;
+};
+
+}  // namespace
+
+// Files as real encoders, taggers, recorders and downloads leave them: cleaned with their sound
+// intact, or refused with a message when they cannot be cleaned safely.
+TEST(AudioCleaningWithTools, RealWorldQuirksAreCleanedOrRefusedCleanly)
+{
+    BLANQO_SKIP_WITHOUT_TOOLS("ffmpeg", "exiftool", "id3v2", "mid3v2", "flac", "opusenc");
+    const std::vector<Quirk> cases = {
+        {"mp3 tagged by id3v2, zeros after the tag's declared size", ".mp3",
+         "ffmpeg -v error -i \"$D/tone.wav\" -c:a libmp3lame -id3v2_version 0 \"$F\" && id3v2 -a 'Alice Rabe' -c SecretNote \"$F\"",
+         [](const fs::path &f) { insertBytes(f, id3v2End(f), Bytes(700, 0)); }, CleanStatus::verifiedClean, MediaFormat::mp3},
+        {"mp3 tagged by mutagen with a cover, cut download with a page appended", ".mp3",
+         "ffmpeg -v error -i \"$D/tone.wav\" -c:a libmp3lame -q:a 4 -id3v2_version 0 \"$F\" && "
+         "mid3v2 -a 'Alice Rabe' -c SecretNote -p \"$D/cover.png\" \"$F\" >/dev/null",
+         [](const fs::path &f) { writeFileBytes(f, concatBytes({slurp(f), text("<html>Alice Rabe: 404</html>")})); },
+         CleanStatus::verifiedClean, MediaFormat::mp3},
+        {"mp3 MPEG-2 mono 8 kHz with ID3v2.3 from ffmpeg", ".mp3",
+         "ffmpeg -v error -i \"$D/tone.wav\" -ar 8000 -ac 1 -c:a libmp3lame -id3v2_version 3 -metadata artist='Alice Rabe' \"$F\"",
+         nullptr, CleanStatus::verifiedClean, MediaFormat::mp3},
+        {"wav written to a pipe by ffmpeg", ".wav",
+         "ffmpeg -v error -i \"$D/tone.wav\" -metadata artist='Alice Rabe' -f wav pipe:1 > \"$F\"", nullptr,
+         CleanStatus::verifiedClean, MediaFormat::wav},
+        {"wav 24-bit with a RIFF size a few bytes past the end and INFO after the data", ".wav",
+         "ffmpeg -v error -i \"$D/tone.wav\" -c:a pcm_s24le -metadata artist='Alice Rabe' \"$F\"",
+         [](const fs::path &f) {
+             appendChunks(f, riffChunk("LIST", concatBytes({text("INFO"), riffChunk("ICMT", text("SecretNote"))})));
+             Bytes b = slurp(f);
+             const Bytes size = le32(uint32_t(b.size() - 8 + 6));
+             std::copy(size.begin(), size.end(), b.begin() + 4);
+             writeFileBytes(f, b);
+         },
+         CleanStatus::verifiedClean, MediaFormat::wav},
+        {"rf64 from ffmpeg", ".wav", "ffmpeg -v error -i \"$D/tone.wav\" -rf64 always -metadata artist='Alice Rabe' \"$F\"",
+         nullptr, CleanStatus::verifiedClean, MediaFormat::wav},
+        {"flac tagged by id3v2, ID3v1 appended after the frames", ".flac",
+         "flac -s -f \"$D/tone.wav\" -o \"$F\" && id3v2 -a 'Alice Rabe' -c SecretNote \"$F\"", nullptr, CleanStatus::verifiedClean,
+         MediaFormat::flac},
+        {"opus with a cover spanning several pages", ".opus",
+         "opusenc --quiet --artist 'Alice Rabe' --picture \"$D/cover.png\" \"$D/tone.wav\" \"$F\" 2>/dev/null", nullptr,
+         CleanStatus::verifiedClean, MediaFormat::ogg},
+        {"flac in ogg", ".oga", "ffmpeg -v error -i \"$D/tone.wav\" -c:a flac -metadata artist='Alice Rabe' \"$F\"", nullptr,
+         CleanStatus::unsupported, MediaFormat::ogg, "Only Ogg Vorbis and Opus audio can be cleaned"},
+        {"adts aac named .mp3", ".mp3", "ffmpeg -v error -i \"$D/tone.wav\" -c:a aac -f adts \"$F\"", nullptr,
+         CleanStatus::unsupported, MediaFormat::unknown},
+        {"adts aac tagged by id3v2 and named .mp3", ".mp3",
+         "ffmpeg -v error -i \"$D/tone.wav\" -c:a aac -f adts \"$F\" && id3v2 -a 'Alice Rabe' \"$F\"", nullptr,
+         CleanStatus::unsupported, MediaFormat::mp3, "AAC audio in ADTS frames is not supported"},
+    };
+    for (const Quirk &q : cases) {
+        SCOPED_TRACE(q.name);
+        TempDir dir;
+        fs::create_directories(dir / "out");
+        const fs::path file = dir / (std::string("quirk") + q.extension);
+        ASSERT_EQ(shell(kTone + quote(dir / "tone.wav")), 0);
+        ASSERT_EQ(shell("ffmpeg -v error -f lavfi -i mandelbrot=s=640x480 -frames:v 1 " + quote(dir / "cover.png")), 0);
+        ASSERT_EQ(shell("D=" + quote(dir.path()) + " F=" + quote(file) + " sh -c " + quote(fs::path(q.commands))), 0);
+        const std::string sound = decodedMd5(file);
+        if (q.edit) q.edit(file);
+
+        const CleanReport r = CleanPipeline().run(file, dir / "out");
+        EXPECT_EQ(r.status, q.status) << r.toJson();
+        EXPECT_EQ(r.format, q.format);
+        if (q.status != CleanStatus::verifiedClean) {
+            EXPECT_EQ(r.error.value_or(""), q.error ? q.error : "");
+            EXPECT_FALSE(r.outputPath);
+            continue;
+        }
+        if (!r.outputPath) {
+            ADD_FAILURE() << "no copy";
+            continue;
+        }
+        EXPECT_THAT(sound, HasSubstr("MD5="));
+        EXPECT_EQ(decodedMd5(*r.outputPath), sound);
+        const std::string after = capture("exiftool -a -G1 -s " + quote(*r.outputPath));
+        const Bytes bytes = slurp(*r.outputPath);
+        for (const char *secret : kSecrets) {
+            EXPECT_THAT(after, Not(HasSubstr(secret))) << secret;
+            EXPECT_EQ(indexOfBytes(bytes, std::string_view(secret)), -1) << secret;
+        }
+        for (const char *tag : {"ID3v1", "Picture", "Artist", "Warning"}) EXPECT_THAT(after, Not(HasSubstr(tag))) << tag;
+    }
+}

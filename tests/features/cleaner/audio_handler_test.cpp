@@ -278,6 +278,75 @@ Bytes manyPaddingBlocks()
 
 }  // namespace
 
+// What encoders, recorders, taggers and cut downloads leave in real files is cleaned: the copy is
+// the sound alone, well formed, and what was left out is reported when it was not padding.
+TEST(AudioHandlers, RealWorldQuirksAreCleanedToTheSoundAlone)
+{
+    const Bytes frames = mpegFrames(3);
+    const Bytes tag = id3Tag(3, 0, id3Frame(3, "TPE1", concatBytes({Bytes{0}, text("Alice Rabe")})));
+    const Bytes pcm = Bytes(100, 0x80);
+    const Bytes odd = Bytes(101, 0x80);
+    const Bytes clean100 = wave(concatBytes({pcmFormat(), riffChunk("data", pcm)}));
+    const Bytes oddInfo = concatBytes({text("LIST"), le32(17), text("INFOIART"), le32(5), text("Alice")});
+    const Bytes info = riffChunk("LIST", concatBytes({text("INFO"), riffChunk("IART", text("Alice Rabe"))}));
+    const auto riffSize = [](Bytes b, uint32_t size) {
+        const Bytes s = le32(size);
+        std::copy(s.begin(), s.end(), b.begin() + 4);
+        return b;
+    };
+    const Bytes flacFile = concatBytes({text("fLaC"), flacBlock(0, Bytes(34, 0x11), true), flacFrames()});
+    const struct {
+        const char *name;
+        const audio::AudioHandler *handler;
+        Bytes input;
+        Bytes copy;
+        const char *reported;  // a finding's label, or null when nothing is reported
+    } cases[] = {
+        {"mp3 zeros after the tag's declared size", &mp3, concatBytes({tag, Bytes(700, 0), frames}), frames, "ID3v2.3 tag"},
+        {"mp3 zeros between frames", &mp3, concatBytes({frames, Bytes(50, 0), frames}), concatBytes({frames, frames}), nullptr},
+        {"mp3 bytes between frames", &mp3, concatBytes({frames, text("garbage!"), frames}), concatBytes({frames, frames}),
+         "Bytes outside the MPEG audio frames"},
+        {"mp3 bytes between frames and an ID3v1 tag", &mp3, concatBytes({frames, text("garbage!"), id3v1("t", "Alice Rabe", "2000")}),
+         frames, "ID3v1 tag"},
+        {"mp3 cut download with a page appended", &mp3, concatBytes({frames, text("<html>Alice Rabe</html>")}), frames,
+         "Bytes outside the MPEG audio frames"},
+        {"mp3 zero padding at the end", &mp3, concatBytes({frames, Bytes(300, 0)}), frames, nullptr},
+        {"wav riff and data sizes left at 0xFFFFFFFF by a pipe", &wav,
+         riffSize(wave(concatBytes({pcmFormat(), info, text("data"), le32(0xFFFFFFFF), pcm})), 0xFFFFFFFF), clean100, "RIFF INFO list"},
+        {"wav data size 0 from a recorder", &wav, wave(concatBytes({pcmFormat(), text("data"), le32(0), pcm})), clean100, nullptr},
+        {"wav riff size a few bytes past the end", &wav, riffSize(clean100, uint32_t(clean100.size() - 8 + 6)), clean100, nullptr},
+        {"wav riff size a few bytes short", &wav, riffSize(clean100, uint32_t(clean100.size() - 8 - 6)), clean100, nullptr},
+        {"wav odd chunk with its pad byte", &wav, wave(concatBytes({pcmFormat(), oddInfo, Bytes{0}, riffChunk("data", pcm)})),
+         clean100, "RIFF INFO list"},
+        {"wav odd chunk without its pad byte", &wav, wave(concatBytes({pcmFormat(), oddInfo, riffChunk("data", pcm)})), clean100,
+         "RIFF INFO list"},
+        {"wav odd data without its pad byte at the end", &wav, wave(concatBytes({pcmFormat(), text("data"), le32(101), odd})),
+         wave(concatBytes({pcmFormat(), riffChunk("data", odd)})), nullptr},
+        {"wav cut recording", &wav, riffSize(wave(concatBytes({pcmFormat(), text("data"), le32(4000), pcm})), 4036), clean100, nullptr},
+        {"wav tag cut at the end", &wav,
+         riffSize(concatBytes({clean100, Bytes(info.begin(), info.end() - 4)}), uint32_t(clean100.size() - 8 + info.size())), clean100,
+         "RIFF INFO list"},
+        {"wav tag after the riff", &wav, concatBytes({clean100, riffChunk("id3 ", tag)}), clean100, "Data after the RIFF chunk"},
+        {"flac with an ID3v1 tag appended", &flac, concatBytes({flacFile, id3v1("t", "Alice Rabe", "2000")}), flacFile, "ID3v1 tag"},
+        {"flac with two ID3v1 tags appended", &flac,
+         concatBytes({flacFile, id3v1("t", "Alice Rabe", "2000"), id3v1("t", "Alice Rabe", "2001")}), flacFile, "ID3v1 tag"},
+        {"flac frame bytes that spell TAG near the end", &flac, concatBytes({flacFile, text("TAG"), Bytes(125, 0x03)}),
+         concatBytes({flacFile, text("TAG"), Bytes(125, 0x03)}), nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const AudioCopy out = clean(*c.handler, c.input);
+        EXPECT_EQ(out.copy, c.copy);
+        EXPECT_EQ(indexOfBytes(out.copy, std::string_view("Alice")), -1);
+        bool found = false;
+        for (const auto &f : out.result.findings) found = found || (c.reported && f.label == c.reported && f.sensitive);
+        EXPECT_EQ(found, c.reported != nullptr) << ::testing::PrintToString(labels(out.result));
+        if (!c.reported) {
+            for (const auto &f : out.result.findings) EXPECT_FALSE(f.sensitive) << f.toJson();
+        }
+    }
+}
+
 TEST(AudioHandlers, DamagedOrHostileInputIsRefusedWithAShortMessage)
 {
     const Bytes frames = mpegFrames(2);
@@ -289,11 +358,12 @@ TEST(AudioHandlers, DamagedOrHostileInputIsRefusedWithAShortMessage)
          "Truncated MPEG audio frame"},
         {"mp3 tag larger than the file", &mp3, concatBytes({text("ID3"), Bytes{3, 0, 0}, syncsafe(1 << 27), frames}),
          "ID3v2 tag runs past the end of the file"},
-        {"mp3 bytes between frames", &mp3, concatBytes({frames, text("garbage!"), frames}), "Damaged MPEG audio stream"},
-        {"mp3 bytes between frames and tags", &mp3, concatBytes({frames, text("garbage!"), id3v1("t", "a", "2000")}),
-         "Damaged MPEG audio stream"},
         {"mp3 APE size past the start", &mp3, concatBytes({frames, text("APETAGEX"), le32(2000), le32(1 << 30), le32(1), le32(0), Bytes(8, 0)}),
          "APE tag runs past the start of the file"},
+        {"mp3 bytes between frames past the search reach", &mp3, concatBytes({frames, Bytes((1 << 20) + 10, 0x55), frames}),
+         "Damaged MPEG audio stream"},
+        {"mp3 tag before adts aac", &mp3, concatBytes({id3Tag(3, 0, Bytes(20, 0)), Bytes{0xFF, 0xF1, 0x50, 0x80, 0x2E, 0x7F, 0xFC}, Bytes(370, 0x21)}),
+         "AAC audio in ADTS frames is not supported", true},
         {"mp3 tags only", &mp3, id3Tag(3, 0, Bytes(20, 0)), "No MPEG audio frame found"},
         {"mp3 free format", &mp3, withByte(frames, 2, 0x04), "Free-format MPEG audio is not supported", true},
         {"flac block past the end", &flac, concatBytes({text("fLaC"), Bytes{0x80, 0xFF, 0xFF, 0xFF}, Bytes(34, 0)}),
@@ -302,9 +372,8 @@ TEST(AudioHandlers, DamagedOrHostileInputIsRefusedWithAShortMessage)
         {"flac audio that is not frames", &flac, concatBytes({text("fLaC"), flacBlock(0, Bytes(34, 0), true), Bytes(40, 0)}),
          "No FLAC audio frame after the metadata"},
         {"flac endless block chain", &flac, manyPaddingBlocks(), "Too many FLAC metadata blocks"},
-        {"wav chunk past the end", &wav, wave(concatBytes({pcmFormat(), text("data"), le32(1 << 30), Bytes(8, 0)})),
+        {"wav cut inside its format chunk", &wav, wave(concatBytes({text("fmt "), le32(16), Bytes(6, 1)})),
          "WAV chunk runs past the end of the file"},
-        {"wav riff size past the end", &wav, withByte(wave(concatBytes({pcmFormat(), wavData})), 7, 0x70), "RIFF size runs past the end of the file"},
         {"wav without data", &wav, wave(pcmFormat()), "WAV file without fmt or data chunk"},
         {"ogg checksum wrong", &ogg, withByte(goodOgg, 40, 0x99), "Ogg page checksum mismatch"},
         {"ogg page cut short", &ogg, Bytes(goodOgg.begin(), goodOgg.end() - 7), "Truncated Ogg page"},

@@ -91,6 +91,10 @@ struct CleanerLimits {
     static constexpr size_t maxRiffChunks = 65536;
     // Tags stacked at either end of an MP3.
     static constexpr int maxMp3Tags = 64;
+    // Bytes searched for the next MPEG frame header after bytes that are not frames.
+    static constexpr uint64_t maxMp3Resync = uint64_t(1) << 20;
+    // ID3v1 tags stacked after FLAC frames.
+    static constexpr int maxTrailingId3v1 = 16;
 };
 
 }  // namespace blanqo

@@ -334,6 +334,23 @@ std::string readVorbisComments(ByteView b, size_t pos, TagFindings &found)
     return vendor;
 }
 
+std::string fixedText(const uint8_t *p, size_t n)
+{
+    return latin1Text(ByteView(p, n), 0, size_t(std::find(p, p + n, 0) - p));
+}
+
+void reportId3v1(const uint8_t *t, std::vector<MetadataFinding> &findings)
+{
+    TagFindings tag("ID3v1 tag", 128);
+    const std::pair<const char *, std::pair<size_t, size_t>> fields[] = {
+        {"Title", {3, 30}}, {"Artist", {33, 30}}, {"Album", {63, 30}}, {"Year", {93, 4}}, {"Comment", {97, 30}}};
+    for (const auto &[key, range] : fields) {
+        const std::string value = fixedText(t + range.first, range.second);
+        if (!value.empty()) tag.add(key, value);
+    }
+    tag.flush(findings);
+}
+
 uint32_t le32At(const uint8_t *p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 uint64_t le64At(const uint8_t *p) { return uint64_t(le32At(p)) | uint64_t(le32At(p + 4)) << 32; }
 void putLe32(uint8_t *p, uint32_t value)

@@ -86,6 +86,11 @@ void reportId3v2(const ByteSource &source, uint64_t pos, uint64_t length, std::v
 // the vendor string; throws FormatError when a length runs past the block.
 std::string readVorbisComments(ByteView bytes, size_t pos, TagFindings &found);
 
+// The text of a fixed-size field, up to its first zero byte.
+std::string fixedText(const uint8_t *p, size_t n);
+// Reports the 128-byte ID3v1 tag at `t`.
+void reportId3v1(const uint8_t *t, std::vector<MetadataFinding> &findings);
+
 uint32_t le32At(const uint8_t *p);
 uint64_t le64At(const uint8_t *p);
 void putLe32(uint8_t *p, uint32_t value);

@@ -130,10 +130,20 @@ HandlerResult FlacHandler::run(const ByteSource &input, ByteTarget *out) const
     for (size_t i = 1; i < pieces.size(); ++i) {
         if (i != lastHeader && !pieces[i].literal.empty()) pieces[i].literal[0] &= 0x7F;
     }
-    if (pos < total) {
+    // Some taggers append ID3v1 tags after the frames, where no FLAC reader looks. Their text
+    // fields tell them from frame bytes that happen to spell "TAG".
+    uint64_t end = total;
+    for (int tags = 0; end - pos >= 128 + 2; ++tags) {
+        const uint8_t *t = w.at(end - 128, 128);
+        if (!t || std::memcmp(t, "TAG", 3) != 0 || !std::all_of(t + 3, t + 126, [](uint8_t c) { return c == 0 || c >= 0x20; })) break;
+        if (tags >= CleanerLimits::maxTrailingId3v1) throw FormatError("Too many ID3v1 tags after the FLAC frames");
+        reportId3v1(t, result.findings);
+        end -= 128;
+    }
+    if (pos < end) {
         const uint8_t *sync = w.at(pos, 2);
         if (!sync || sync[0] != 0xFF || (sync[1] & 0xFE) != 0xF8) throw FormatError("No FLAC audio frame after the metadata");
-        pieces.push_back({pos, total - pos, {}});
+        pieces.push_back({pos, end - pos, {}});
     }
     if (out) writePieces(input, pieces, *out);
     return result;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "features/cleaner/data/cleaner_limits.h"
@@ -16,7 +17,8 @@ using namespace audio;
 bool startsWith(const uint8_t *p, const char *text) { return p && std::memcmp(p, text, std::strlen(text)) == 0; }
 
 // The length of the MPEG audio frame whose header is at `h`, or 0 when it is not a frame header.
-uint32_t frameLength(const uint8_t *h)
+// Free format is refused where a frame is expected; while resynchronising it is not a frame.
+uint32_t frameLength(const uint8_t *h, bool searching = false)
 {
     if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0) return 0;
     const int version = (h[1] >> 3) & 3;  // 0: MPEG 2.5, 1: reserved, 2: MPEG 2, 3: MPEG 1
@@ -24,7 +26,10 @@ uint32_t frameLength(const uint8_t *h)
     const int bitrateIndex = h[2] >> 4;
     const int rateIndex = (h[2] >> 2) & 3;
     if (version == 1 || layer == 0 || bitrateIndex == 15 || rateIndex == 3) return 0;
-    if (bitrateIndex == 0) throw UnsupportedContent("Free-format MPEG audio is not supported");
+    if (bitrateIndex == 0) {
+        if (searching) return 0;
+        throw UnsupportedContent("Free-format MPEG audio is not supported");
+    }
     static constexpr uint16_t kBitrates[5][15] = {
         {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},  // MPEG 1 layer I
         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},     // MPEG 1 layer II
@@ -41,23 +46,6 @@ uint32_t frameLength(const uint8_t *h)
     if (layer == 3) return (12 * bitrate / rate + padding) * 4;
     if (layer == 1 && !mpeg1) return 72 * bitrate / rate + padding;
     return 144 * bitrate / rate + padding;
-}
-
-std::string fixedText(const uint8_t *p, size_t n)
-{
-    return latin1Text(ByteView(p, n), 0, size_t(std::find(p, p + n, 0) - p));
-}
-
-void reportId3v1(const uint8_t *t, std::vector<MetadataFinding> &findings)
-{
-    TagFindings tag("ID3v1 tag", 128);
-    const std::pair<const char *, std::pair<size_t, size_t>> fields[] = {
-        {"Title", {3, 30}}, {"Artist", {33, 30}}, {"Album", {63, 30}}, {"Year", {93, 4}}, {"Comment", {97, 30}}};
-    for (const auto &[key, range] : fields) {
-        const std::string value = fixedText(t + range.first, range.second);
-        if (!value.empty()) tag.add(key, value);
-    }
-    tag.flush(findings);
 }
 
 void reportEnhancedId3v1(const uint8_t *t, std::vector<MetadataFinding> &findings)
@@ -166,6 +154,37 @@ uint64_t endTags(const ByteSource &source, Window &w, uint64_t from, uint64_t en
     return end;
 }
 
+// Where the frames resume after bytes that are not a frame (tag padding, a damaged or cut
+// download): the next header, in reach, that is followed by another of the same stream or by the
+// end. Nothing when there is none.
+std::optional<uint64_t> nextFrame(Window &w, uint64_t from, uint64_t end)
+{
+    const uint64_t reach = std::min<uint64_t>(end, from + CleanerLimits::maxMp3Resync);
+    for (uint64_t pos = from; pos < reach && end - pos >= 4; ++pos) {
+        const uint8_t *h = w.at(pos, 4);
+        if (h[0] != 0xFF) continue;
+        const uint32_t length = frameLength(h, true);
+        if (length < 4 || length > end - pos) continue;
+        const uint8_t version = h[1], rate = h[2] & 0x0C;
+        if (length == end - pos) return pos;
+        if (end - pos - length < 4) continue;
+        const uint8_t *next = w.at(pos + length, 4);
+        if (frameLength(next, true) >= 4 && next[1] == version && (next[2] & 0x0C) == rate) return pos;
+    }
+    return std::nullopt;
+}
+
+bool zeros(Window &w, uint64_t from, uint64_t to)
+{
+    for (uint64_t pos = from; pos < to;) {
+        const size_t n = size_t(std::min<uint64_t>(to - pos, Window::kSpan));
+        const uint8_t *p = w.at(pos, n);
+        if (!p || !std::all_of(p, p + n, [](uint8_t c) { return c == 0; })) return false;
+        pos += n;
+    }
+    return true;
+}
+
 void reportEncoderHeader(const uint8_t *frame, size_t length, std::vector<MetadataFinding> &findings)
 {
     const ByteView bytes(frame, length);
@@ -192,9 +211,14 @@ HandlerResult Mp3Handler::run(const ByteSource &input, ByteTarget *out) const
     const uint64_t total = input.length();
     const uint64_t start = frontTags(input, w, count, result.findings);
 
+    // AAC in ADTS frames is often tagged and named like MP3; its frames are not MPEG audio frames.
+    if (const uint8_t *h = w.at(start, 2); h && h[0] == 0xFF && (h[1] & 0xF6) == 0xF0) {
+        throw UnsupportedContent("AAC audio in ADTS frames is not supported");
+    }
     std::vector<Piece> pieces;
     uint64_t run = start, end = total;
-    uint64_t frames = 0;
+    uint64_t frames = 0, skipped = 0;
+    bool tailRead = false, untagged = true;
     for (uint64_t pos = start; pos < end;) {
         const uint8_t *h = w.at(pos, size_t(std::min<uint64_t>(4, end - pos)));
         const uint32_t length = end - pos >= 4 ? frameLength(h) : 0;
@@ -218,18 +242,29 @@ HandlerResult Mp3Handler::run(const ByteSource &input, ByteTarget *out) const
             run = pos;
             continue;
         }
-        // Where the frames stop, only tags may follow, after zero padding that is kept as it is. A
-        // last frame cut short by the end of the file is audio too, but not when tags follow it.
+        // Tags are only looked for once the frames stop, since audio bytes can spell a tag's
+        // signature anywhere. A last frame cut short by the end of the file is audio too.
         const bool cutShort = length >= 4;
-        const uint64_t tagged = endTags(input, w, pos, end, count, result.findings);
-        if (cutShort && tagged == end) break;
-        const uint64_t rest = tagged - pos;
-        const uint8_t *tail = rest <= Window::kSpan ? w.at(pos, size_t(rest)) : nullptr;
-        if (rest > 0 && !(tail && std::all_of(tail, tail + rest, [](uint8_t c) { return c == 0; }))) {
-            throw FormatError(cutShort || rest < 4 ? "Truncated MPEG audio frame" : "Damaged MPEG audio stream");
+        if (!tailRead) {
+            tailRead = true;
+            const uint64_t tagged = endTags(input, w, pos, end, count, result.findings);
+            untagged = tagged == end;
+            end = tagged;
+            if (pos >= end) break;
         }
-        end = tagged;
-        break;
+        if (cutShort && untagged && length > end - pos && !nextFrame(w, pos + 1, end)) break;
+        // Bytes that are not frames (zeros after a tag's declared size, a damaged download) are
+        // left out, up to a bound; the frames resume after them or the stream ends there.
+        const auto resume = nextFrame(w, pos + 1, end);
+        const uint64_t stop = resume ? *resume : end;
+        if (!resume && cutShort) throw FormatError("Truncated MPEG audio frame");
+        if (stop - pos > CleanerLimits::maxMp3Resync) throw FormatError("Damaged MPEG audio stream");
+        if (!zeros(w, pos, stop)) skipped += stop - pos;
+        pieces.push_back({run, pos - run, {}});
+        pos = run = stop;
+    }
+    if (skipped > 0) {
+        result.findings.push_back({MetadataCategory::trailingData, "Bytes outside the MPEG audio frames", int64_t(skipped), true, {}});
     }
     if (frames == 0) throw FormatError("No MPEG audio frame found");
     pieces.push_back({run, end - run, {}});

@@ -107,6 +107,14 @@ void reportChunk(const ByteSource &source, const std::string &id, uint64_t data,
     }
 }
 
+// Whether a chunk header that fits before `end` can start at `pos`: a printable identifier.
+bool chunkAt(Window &w, uint64_t pos, uint64_t end)
+{
+    if (pos > end || end - pos < 8) return false;
+    const uint8_t *c = w.at(pos, 8);
+    return c && std::all_of(c, c + 4, [](uint8_t b) { return b >= 0x20 && b < 0x7F; }) && le32At(c + 4) <= end - pos - 8;
+}
+
 Bytes chunkHeader(const char *id, uint32_t size)
 {
     Bytes h(8);
@@ -143,10 +151,9 @@ HandlerResult WavHandler::run(const ByteSource &input, ByteTarget *out) const
         dataSize64 = le64At(ds64.data() + 8);
         pos = 20 + uint64_t(size) + (size & 1);
     }
-    if (riffEnd > total) throw FormatError("RIFF size runs past the end of the file");
-    if (riffEnd < total) {
-        result.findings.push_back({MetadataCategory::trailingData, "Data after the RIFF chunk", int64_t(total - riffEnd), true, {}});
-    }
+    // Streaming writers leave the size at 0xFFFFFFFF and recorders often get it wrong by a few
+    // bytes: the file's end then bounds the chunks.
+    if (riffEnd > total) riffEnd = total;
 
     std::vector<Piece> pieces{{0, 0, magic}, {0, 0, Bytes(8)}};
     if (rf64) {
@@ -164,14 +171,29 @@ HandlerResult WavHandler::run(const ByteSource &input, ByteTarget *out) const
         const uint32_t size32 = le32At(c + 4);
         uint64_t size = size32;
         if (rf64 && size32 == kLarge && id == "data") size = dataSize64;
+        // A chunk past a RIFF size that the file still holds means the size is wrong, not the chunk.
+        if (size > riffEnd - pos - 8 && size <= total - pos - 8) riffEnd = total;
+        if (id == "data" && !rf64 && (size32 == kLarge || (size32 == 0 && !chunkAt(w, pos + 8, riffEnd)))) {
+            size = riffEnd - pos - 8;  // written to a pipe or by a recorder that never came back to it
+        }
+        // A cut download or recording: its sound runs to the end, a cut tag is left out.
+        const bool cut = size > riffEnd - pos - 8;
+        if (cut && id == "data") size = riffEnd - pos - 8;
+        if (cut && !kept(id)) {
+            if (!filler(id)) reportChunk(input, id, pos + 8, riffEnd - pos - 8, riffEnd - pos, result.findings);
+            break;
+        }
         if (size > riffEnd - pos - 8) throw FormatError("WAV chunk runs past the end of the file");
-        // The pad byte of an odd chunk is often missing at the very end.
-        const uint64_t padded = std::min<uint64_t>(size + (size & 1), riffEnd - pos - 8);
+        // The pad byte of an odd chunk is often missing, at the very end or before the next chunk.
+        uint64_t padded = std::min<uint64_t>(size + (size & 1), riffEnd - pos - 8);
+        if (padded != size && !chunkAt(w, pos + 8 + padded, riffEnd) && chunkAt(w, pos + 8 + size, riffEnd)) padded = size;
         const uint64_t length = 8 + padded;
         if (kept(id)) {
             if (id == "fmt ") fmt = true;
             if (id == "data") data = true;
-            pieces.push_back({0, 0, Bytes(c, c + 8)});
+            Bytes header(c, c + 8);
+            if (!rf64 || size32 != kLarge) putLe32(header.data() + 4, uint32_t(size));
+            pieces.push_back({0, 0, std::move(header)});
             pieces.push_back({pos + 8, size, {}});
             if (size & 1) pieces.push_back({0, 0, Bytes{0}});
         } else if (!filler(id)) {
@@ -180,10 +202,14 @@ HandlerResult WavHandler::run(const ByteSource &input, ByteTarget *out) const
         pos += length;
     }
     if (!fmt || !data) throw FormatError("WAV file without fmt or data chunk");
+    if (riffEnd < total) {
+        result.findings.push_back({MetadataCategory::trailingData, "Data after the RIFF chunk", int64_t(total - riffEnd), true, {}});
+    }
 
     uint64_t body = 4;
     for (size_t i = 2; i < pieces.size(); ++i) body += pieces[i].literal.empty() ? pieces[i].length : pieces[i].literal.size();
     // The size word and "WAVE" form the 8 bytes after the magic; RF64 keeps its sizes in ds64.
+    if (!rf64 && body > kLarge) throw UnsupportedContent("WAV audio too large for a RIFF file");
     putLe32(pieces[1].literal.data(), rf64 ? kLarge : uint32_t(body));
     std::memcpy(pieces[1].literal.data() + 4, "WAVE", 4);
     if (rf64) putLe64(pieces[ds64Piece].literal.data(), body);
