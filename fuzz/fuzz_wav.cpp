@@ -5,5 +5,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const blanqo::WavHandler handler;
-    return blanqo::fuzz::checkAudioHandler(handler, data, size, 1);
+    // Every kept chunk (eight header bytes at least) may gain the pad byte its writer left out.
+    return blanqo::fuzz::checkAudioHandler(handler, data, size, size / 8 + 1);
 }
