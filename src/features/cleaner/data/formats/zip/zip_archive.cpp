@@ -73,6 +73,21 @@ uint32_t fit32(uint64_t v)
     return uint32_t(v);
 }
 
+// The fields both headers share, from the version needed to extract up to the name's length,
+// with the fixed time and date.
+void appendEntryFields(Bytes &b, const ZipEntry &e)
+{
+    appendLe16(b, e.method == 8 ? 20 : 10);
+    appendLe16(b, e.flags);
+    appendLe16(b, e.method);
+    appendLe16(b, 0);
+    appendLe16(b, kFixedDate);
+    appendLe32(b, e.crc);
+    appendLe32(b, fit32(e.compressedSize));
+    appendLe32(b, fit32(e.size));
+    appendLe16(b, uint32_t(e.name.size()));
+}
+
 // A name's bytes are copied as they are, so they keep the encoding flag the input gave them: a
 // non-ASCII name without it is code page 437, and marking it UTF-8 would rename the member.
 uint16_t nameFlag(const ZipEntry &entry) { return entry.flags & 0x0800; }
@@ -295,15 +310,7 @@ void ZipWriter::localHeader(const ZipEntry &e)
     Bytes h;
     h.reserve(kLocalSize + e.name.size());
     appendLe32(h, kLocalSig);
-    appendLe16(h, e.method == 8 ? 20 : 10);
-    appendLe16(h, e.flags);
-    appendLe16(h, e.method);
-    appendLe16(h, 0);
-    appendLe16(h, kFixedDate);
-    appendLe32(h, e.crc);
-    appendLe32(h, fit32(e.compressedSize));
-    appendLe32(h, fit32(e.size));
-    appendLe16(h, uint32_t(e.name.size()));
+    appendEntryFields(h, e);
     appendLe16(h, 0);
     h.insert(h.end(), e.name.begin(), e.name.end());
     out_.append(h);
@@ -368,15 +375,7 @@ void ZipWriter::finish()
         const ZipEntry &e = w.entry;
         appendLe32(cd, kCentralSig);
         appendLe16(cd, 20);
-        appendLe16(cd, e.method == 8 ? 20 : 10);
-        appendLe16(cd, e.flags);
-        appendLe16(cd, e.method);
-        appendLe16(cd, 0);
-        appendLe16(cd, kFixedDate);
-        appendLe32(cd, e.crc);
-        appendLe32(cd, fit32(e.compressedSize));
-        appendLe32(cd, fit32(e.size));
-        appendLe16(cd, uint32_t(e.name.size()));
+        appendEntryFields(cd, e);
         appendLe16(cd, 0);
         appendLe16(cd, 0);
         appendLe16(cd, 0);
